@@ -1,0 +1,200 @@
+#include "Platform.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#if JUCE_WINDOWS
+ #include <windows.h>
+ #include <shlobj.h>
+#else
+ #include <sys/stat.h>
+#endif
+
+namespace vqk::platform
+{
+
+int leadingVersionNumber (const juce::String& versionText)
+{
+    const auto digits = versionText.trimStart().initialSectionContainingOnly ("0123456789");
+
+    if (digits.isEmpty())
+        return 0;
+
+    // Guard against absurdly long digit runs in a malformed version text.
+    return digits.length() > 9 ? 0 : digits.getIntValue();
+}
+
+#if JUCE_WINDOWS
+
+static juce::File specialFolder (int csidl)
+{
+    WCHAR path[MAX_PATH + 256] = {};
+
+    if (SHGetSpecialFolderPathW (nullptr, path, csidl, FALSE))
+        return juce::File (juce::String (path));
+
+    return {};
+}
+
+int executableMajorVersion (const juce::File& executable)
+{
+    const auto path = executable.getFullPathName();
+    DWORD handle = 0;
+    const auto size = GetFileVersionInfoSizeW (path.toWideCharPointer(), &handle);
+
+    if (size == 0)
+        return 0;
+
+    juce::HeapBlock<char> data (size, true);
+
+    if (! GetFileVersionInfoW (path.toWideCharPointer(), 0, size, data))
+        return 0;
+
+    VS_FIXEDFILEINFO* info = nullptr;
+    UINT length = 0;
+
+    if (! VerQueryValueW (data, L"\\", (void**) &info, &length) || info == nullptr)
+        return 0;
+
+    const auto text = juce::String ((int) HIWORD (info->dwFileVersionMS)) + "."
+                    + juce::String ((int) LOWORD (info->dwFileVersionMS)) + "."
+                    + juce::String ((int) HIWORD (info->dwFileVersionLS)) + "."
+                    + juce::String ((int) LOWORD (info->dwFileVersionLS));
+    return leadingVersionNumber (text);
+}
+
+static juce::File hostExecutable()
+{
+    WCHAR path[32768] = {};
+    const auto length = GetModuleFileNameW (nullptr, path, (DWORD) std::size (path));
+
+    if (length == 0)
+        return {};
+
+    return juce::File (juce::String (path, (size_t) length));
+}
+
+juce::File applicationDataFolder()  { return specialFolder (CSIDL_APPDATA); }
+juce::File desktopFolder()          { return specialFolder (CSIDL_DESKTOPDIRECTORY); }
+juce::File userProfileFolder()      { return specialFolder (CSIDL_PROFILE); }
+
+bool isDirectory (const juce::File& path)
+{
+    const auto attributes = GetFileAttributesW (path.getFullPathName().toWideCharPointer());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool exists (const juce::File& path)
+{
+    return GetFileAttributesW (path.getFullPathName().toWideCharPointer()) != INVALID_FILE_ATTRIBUTES;
+}
+
+#else
+
+int executableMajorVersion (const juce::File&)
+{
+    // ELF executables carry no version resource.
+    return 0;
+}
+
+static juce::File hostExecutable()
+{
+    return juce::File::getSpecialLocation (juce::File::hostApplicationPath);
+}
+
+juce::File userProfileFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+}
+
+static juce::File absoluteFolderFromEnvironment (const char* name)
+{
+    const auto value = juce::SystemStats::getEnvironmentVariable (name, {});
+
+    // The XDG rules ignore relative paths.
+    if (value.isNotEmpty() && juce::File::isAbsolutePath (value))
+        return juce::File (value);
+
+    return {};
+}
+
+juce::File applicationDataFolder()
+{
+    if (auto folder = absoluteFolderFromEnvironment ("XDG_CONFIG_HOME"); folder != juce::File())
+        return folder;
+
+    const auto home = userProfileFolder();
+    return home == juce::File() ? juce::File() : home.getChildFile (".config");
+}
+
+juce::File desktopFolder()
+{
+    if (auto folder = absoluteFolderFromEnvironment ("XDG_DESKTOP_DIR"); folder != juce::File())
+        return folder;
+
+    const auto home = userProfileFolder();
+
+    // xdg-user-dirs keeps the user's choice in user-dirs.dirs as XDG_DESKTOP_DIR="$HOME/...".
+    const auto userDirs = applicationDataFolder().getChildFile ("user-dirs.dirs");
+
+    if (userDirs.existsAsFile())
+    {
+        juce::StringArray lines;
+        userDirs.readLines (lines);
+
+        for (auto line : lines)
+        {
+            line = line.trim();
+
+            if (! line.startsWith ("XDG_DESKTOP_DIR="))
+                continue;
+
+            auto value = line.fromFirstOccurrenceOf ("=", false, false).trim().unquoted();
+
+            if (value.startsWith ("$HOME/"))
+                return home.getChildFile (value.substring (6));
+
+            if (value == "$HOME")
+                return home;
+
+            if (juce::File::isAbsolutePath (value))
+                return juce::File (value);
+        }
+    }
+
+    return home == juce::File() ? juce::File() : home.getChildFile ("Desktop");
+}
+
+bool isDirectory (const juce::File& path)
+{
+    struct stat info {};
+    return stat (path.getFullPathName().toRawUTF8(), &info) == 0 && S_ISDIR (info.st_mode);
+}
+
+bool exists (const juce::File& path)
+{
+    struct stat info {};
+    return stat (path.getFullPathName().toRawUTF8(), &info) == 0;
+}
+
+#endif
+
+HostInfo detectHost()
+{
+    const juce::PluginHostType host;
+    HostInfo info;
+
+    if (host.isReaper())
+    {
+        info.kind = HostKind::reaper;
+        info.majorVersion = executableMajorVersion (hostExecutable());
+    }
+    else if (host.isCubase() || host.isCubaseBridged() || host.isNuendo())
+    {
+        info.kind = HostKind::steinberg;
+        info.majorVersion = executableMajorVersion (hostExecutable());
+    }
+
+    return info;
+}
+
+} // namespace vqk::platform
