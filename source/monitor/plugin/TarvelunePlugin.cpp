@@ -1,0 +1,6 @@
+#include "HalvenorAudioProcessor.h"
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new HalvenorAudioProcessor();
+}

@@ -1,0 +1,269 @@
+#include "HalvenorAudioProcessor.h"
+
+#include "UhjPhaseNetworks.h"
+
+
+//==============================================================================
+MonitorBusRules HalvenorAudioProcessor::defaultBusRules()
+{
+    MonitorBusRules rules;
+    rules.host = vqk::platform::detectHost();
+    rules.limitToVst3Buses = juce::PluginHostType::getPluginLoadedAs() == juce::AudioProcessor::wrapperType_VST3;
+    return rules;
+}
+
+juce::AudioProcessor::BusesProperties HalvenorAudioProcessor::makeBusesProperties (const MonitorBusRules& rules)
+{
+    BusesProperties buses;
+
+    for (const auto& bus : rules.defaultInputBuses())
+        buses.addBus (true, bus.name, bus.layout, true);
+
+    buses.addBus (false, "Stereo Output", juce::AudioChannelSet::stereo(), true);
+    return buses;
+}
+
+HalvenorAudioProcessor::HalvenorAudioProcessor()
+    : HalvenorAudioProcessor (defaultBusRules())
+{
+}
+
+HalvenorAudioProcessor::HalvenorAudioProcessor (const MonitorBusRules& rules)
+    : juce::AudioProcessor (makeBusesProperties (rules)),
+      juce::Thread ("SofaProcess"),
+      busRules (rules),
+      maxOrder (rules.maxOrder()),
+      parameters (*this, nullptr, stateType, createParameterLayout()),
+      isReaper (rules.isReaper())
+{
+    methodValue = parameters.getRawParameterValue ("method");
+    gainDbValue = parameters.getRawParameterValue ("gain_dB");
+
+    parameters.state.setProperty (defaultHrtfId(), true, nullptr);
+    parameters.state.setProperty (customHrtfPathId(), juce::String(), nullptr);
+    parameters.state.setProperty (currentHrtfId(), builtInHrtfName, nullptr);
+
+    for (int c = 0; c < 4; ++c)
+    {
+        referenceFirs.add (new juce::dsp::Convolution (convolutionQueue));
+        quadratureFirs.add (new juce::dsp::Convolution (convolutionQueue));
+    }
+
+    for (int i = 0; i < (maxOrder + 1) * (maxOrder + 1); ++i)
+        channelConvolutions.add (new juce::dsp::Convolution (convolutionQueue));
+}
+
+HalvenorAudioProcessor::~HalvenorAudioProcessor()
+{
+    stopThread (2000);
+}
+
+//==============================================================================
+const juce::Identifier& HalvenorAudioProcessor::defaultHrtfId()
+{
+    static const juce::Identifier id ("defaultHRTF");
+    return id;
+}
+
+const juce::Identifier& HalvenorAudioProcessor::customHrtfPathId()
+{
+    static const juce::Identifier id ("customHRTFPath");
+    return id;
+}
+
+const juce::Identifier& HalvenorAudioProcessor::currentHrtfId()
+{
+    static const juce::Identifier id ("currentHRTF");
+    return id;
+}
+
+juce::String HalvenorAudioProcessor::methodToText (float value, int)
+{
+    switch ((int) value)
+    {
+        case 0:  return "Stereo Decode";
+        case 1:  return "UHJ Super Stereo (IIR)";
+        case 2:  return "UHJ Super Stereo (FIR)";
+        case 3:  return "Binaural";
+        default: return {};
+    }
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout HalvenorAudioProcessor::createParameterLayout()
+{
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+
+    layout.add (std::make_unique<juce::AudioParameterFloat> ("method", "Conversion Method",
+                                                             juce::NormalisableRange<float> (0.0f, 3.0f, 1.0f), 3.0f,
+                                                             juce::String(), juce::AudioProcessorParameter::genericParameter,
+                                                             &HalvenorAudioProcessor::methodToText));
+
+    layout.add (std::make_unique<juce::AudioParameterFloat> ("gain_dB", "Gain",
+                                                             juce::NormalisableRange<float> (-60.0f, 24.0f, 0.1f), 0.0f,
+                                                             "dB"));
+    return layout;
+}
+
+//==============================================================================
+bool HalvenorAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
+{
+    return busRules.isBusesLayoutSupported (layout);
+}
+
+bool HalvenorAudioProcessor::isSupportedRate (double sampleRate) noexcept
+{
+    for (auto rate : { 44100.0, 48000.0, 88200.0, 96000.0, 192000.0 })
+        if (sampleRate == rate)
+            return true;
+
+    return false;
+}
+
+void HalvenorAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
+{
+    maximumBlockSize = juce::jmax (0, maximumBlockSize);
+
+    preparedSampleRate = sampleRate;
+    filtersAvailable = isSupportedRate (sampleRate);
+
+    for (int c = 0; c < 4; ++c)
+    {
+        for (int k = 0; k < 4; ++k)
+        {
+            referenceAllpasses[(size_t) (4 * k + c)].setCoefficients (uhj::allpassSection (uhj::referenceSections[k]));
+            quadratureAllpasses[(size_t) (4 * k + c)].setCoefficients (uhj::allpassSection (uhj::quadratureSections[k]));
+        }
+
+        referenceDelays[(size_t) c].setCoefficients (uhj::oneSampleDelay());
+    }
+
+    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) juce::jmax (1, maximumBlockSize), 1 };
+    const auto firLengthLimit = (size_t) juce::roundToInt (getSampleRate() * 8192.0 / 44100.0);
+
+    if (filtersAvailable)
+    {
+        const auto rate = (int) sampleRate;
+        const auto reference = uhj::firFileView (rate, false);
+        const auto quadrature = uhj::firFileView (rate, true);
+
+        for (int c = 0; c < 4; ++c)
+        {
+            // Loaded before prepare, so that prepare installs the filters at once and the
+            // first block already carries the delay that the latency reports.
+            referenceFirs[c]->loadImpulseResponse (reference.data, reference.size, juce::dsp::Convolution::Stereo::no,
+                                                   juce::dsp::Convolution::Trim::no, juce::jmax ((size_t) 8192, firLengthLimit),
+                                                   juce::dsp::Convolution::Normalise::no);
+            quadratureFirs[c]->loadImpulseResponse (quadrature.data, quadrature.size, juce::dsp::Convolution::Stereo::no,
+                                                    juce::dsp::Convolution::Trim::no, juce::jmax ((size_t) 8192, firLengthLimit),
+                                                    juce::dsp::Convolution::Normalise::no);
+            referenceFirs[c]->prepare (spec);
+            quadratureFirs[c]->prepare (spec);
+        }
+    }
+
+    // The filter set is handed over before the engines are prepared, so that preparing
+    // installs it at once instead of fading it in after the first blocks.
+    loadHrtfSet (parameters.state.getProperty (currentHrtfId()).toString());
+
+    const auto numEngines = juce::jmin (getTotalNumInputChannels(), channelConvolutions.size());
+
+    for (int i = 0; i < numEngines; ++i)
+        channelConvolutions[i]->prepare (spec);
+
+    const auto numAmbiChannels = (maxOrder + 1) * (maxOrder + 1);
+
+    if (ambiBuffer.getNumChannels() != numAmbiChannels || ambiBuffer.getNumSamples() != maximumBlockSize)
+        ambiBuffer.setSize (numAmbiChannels, maximumBlockSize);
+
+    for (auto* buffer : { &foaBuffer, &uhjReferenceBuffer, &uhjQuadratureBuffer })
+        if (buffer->getNumChannels() != 4 || buffer->getNumSamples() != maximumBlockSize)
+            buffer->setSize (4, maximumBlockSize);
+
+    preparedBlockSize = maximumBlockSize;
+    orderDetector.prepare (sampleRate, maximumBlockSize);
+
+    reset();
+}
+
+void HalvenorAudioProcessor::reset()
+{
+    const auto m = (int) methodValue->load();
+    method = m;
+    lastMethod = m;
+    updateLatencyForMethod (m);
+
+    const auto numEngines = juce::jmin (getTotalNumInputChannels(), channelConvolutions.size());
+
+    for (int i = 0; i < numEngines; ++i)
+        channelConvolutions[i]->reset();
+
+    for (auto* engine : referenceFirs)
+        engine->reset();
+
+    for (auto* engine : quadratureFirs)
+        engine->reset();
+}
+
+void HalvenorAudioProcessor::updateLatencyForMethod (int methodIndex)
+{
+    setLatencySamples (methodIndex == 2 ? firLatencySamples : 0);
+}
+
+//==============================================================================
+void HalvenorAudioProcessor::loadHrtfSet (juce::String)
+{
+    if (! filtersAvailable)
+    {
+        // No filter set exists for this rate: W alone on both ears.
+        for (int j = 0; j < channelConvolutions.size(); ++j)
+        {
+            juce::AudioBuffer<float> impulse (1, 1);
+            impulse.setSample (0, 0, j == 0 ? 1.0f : 0.0f);
+            channelConvolutions[j]->loadImpulseResponse (std::move (impulse), getSampleRate(),
+                                                         juce::dsp::Convolution::Stereo::no,
+                                                         juce::dsp::Convolution::Trim::no,
+                                                         juce::dsp::Convolution::Normalise::no);
+            channelConvolutions[j]->reset();
+        }
+    }
+}
+
+void HalvenorAudioProcessor::run()
+{
+    while (! threadShouldExit())
+        wait (100);
+}
+
+//==============================================================================
+void HalvenorAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    // copyState takes the parameter values still pending in the tree into the copy.
+    const auto state = parameters.copyState();
+
+    if (auto xml = state.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void HalvenorAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateType))
+        return;
+
+    // Rebuilt under the canonical type, so that a foreign letter case is not saved again.
+    const auto restored = juce::ValueTree::fromXml (*xml);
+    juce::ValueTree state (stateType);
+    state.copyPropertiesAndChildrenFrom (restored, nullptr);
+
+    if (! state.hasProperty (defaultHrtfId()))
+        state.setProperty (defaultHrtfId(), true, nullptr);
+
+    if (! state.hasProperty (customHrtfPathId()))
+        state.setProperty (customHrtfPathId(), juce::String(), nullptr);
+
+    if (! state.hasProperty (currentHrtfId()))
+        state.setProperty (currentHrtfId(), builtInHrtfName, nullptr);
+
+    parameters.replaceState (state);
+}

@@ -1,0 +1,148 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <atomic>
+
+#include "AmbisonicOrderDetector.h"
+#include "MonitorBusLayouts.h"
+
+/** Tarvelune's audio processor: renders ambisonic input (ACN/SN3D) to stereo by a
+    cardioid stereo decode, UHJ super stereo (IIR or FIR phase network) or binaural
+    rendering, followed by an output gain.
+
+    It is also the worker thread "SofaProcess" that converts SOFA files into binaural
+    filter sets on request.
+*/
+class HalvenorAudioProcessor  : public juce::AudioProcessor,
+                                public juce::Thread
+{
+public:
+    /** Builds the processor for the host and plug-in format in hand. */
+    HalvenorAudioProcessor();
+
+    /** Builds the processor with given bus rules (host kind and version, format limits). */
+    explicit HalvenorAudioProcessor (const MonitorBusRules& rules);
+
+    ~HalvenorAudioProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override                 { return "Tarvelune"; }
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void releaseResources() override                            {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override                { return 0.0; }
+    bool acceptsMidi() const override                           { return false; }
+    bool producesMidi() const override                          { return false; }
+    void reset() override;
+    juce::AudioProcessorEditor* createEditor() override         { return nullptr; } // the editor comes with the user interface
+    bool hasEditor() const override                             { return false; }
+    int getNumPrograms() override                               { return 1; }
+    int getCurrentProgram() override                            { return 0; }
+    void setCurrentProgram (int) override                       {}
+    const juce::String getProgramName (int) override            { return {}; }
+    void changeProgramName (int, const juce::String&) override  {}
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout&) const override;
+
+    //==============================================================================
+    /** The rules for the host of this process and the format this processor is loaded as. */
+    static MonitorBusRules defaultBusRules();
+
+    static BusesProperties makeBusesProperties (const MonitorBusRules&);
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    /** "Stereo Decode", "UHJ Super Stereo (IIR)", "UHJ Super Stereo (FIR)", "Binaural" for
+        0 to 3 (the value truncated), an empty string otherwise. */
+    static juce::String methodToText (float value, int maximumLength);
+
+    /** 128 samples for the UHJ FIR method, 0 for every other. */
+    void updateLatencyForMethod (int methodIndex);
+
+    /** Loads the binaural filter set of that name for the current order and rate into the
+        channel engines. */
+    void loadHrtfSet (juce::String setName);
+
+    /** The worker thread "SofaProcess". */
+    void run() override;
+
+    /** Identifiers of the state's extra properties. */
+    static const juce::Identifier& defaultHrtfId();
+    static const juce::Identifier& customHrtfPathId();
+    static const juce::Identifier& currentHrtfId();
+
+    static constexpr const char* stateType = "JrqveluneParams";
+    static constexpr int firLatencySamples = 128;
+
+    //==============================================================================
+    const MonitorBusRules busRules;
+
+    /** Highest ambisonic order the buses can carry (7, or 10 in REAPER 7 and later). */
+    const int maxOrder;
+
+    juce::AudioProcessorValueTreeState parameters;
+
+    /** Decode method in use: 0 stereo decode, 1 UHJ (IIR), 2 UHJ (FIR), 3 binaural. */
+    std::atomic<int> method { 0 };
+
+    const juce::String builtInHrtfName { "Google Resonance (YouTube360)" };
+
+    /** Ambisonic order in use, written by the audio thread. */
+    std::atomic<int> currentOrder { 7 };
+
+    std::atomic<bool> loadRequested { false };
+    std::atomic<int> loadResult { -1 };
+    std::atomic<bool> loaderBusy { false };
+    std::atomic<bool> loaderDone { false };
+
+    /** True when the last prepared rate is one of 44.1, 48, 88.2, 96 and 192 kHz. */
+    std::atomic<bool> filtersAvailable { false };
+    std::atomic<double> preparedSampleRate { 44100.0 };
+
+    /** The last load found a filter set. */
+    std::atomic<bool> hrtfLoadedFromFile { false };
+
+    AmbisonicOrderDetector orderDetector { 0, 10, 7 };
+
+private:
+    void processChunk (juce::AudioBuffer<float>& buffer, int startSample, int numSamples, int chans);
+    void decodeStereo (juce::AudioBuffer<float>& out, int start, int n);
+    void decodeUhjIir (juce::AudioBuffer<float>& out, int start, int n);
+    void decodeUhjFir (juce::AudioBuffer<float>& out, int start, int n);
+    void mixUhj (juce::AudioBuffer<float>& out, int start, int n);
+    void decodeBinaural (juce::AudioBuffer<float>& out, int start, int n, int chans);
+    void applyOutputGain (juce::AudioBuffer<float>& buffer);
+
+    static bool isSupportedRate (double sampleRate) noexcept;
+
+    int lastOrder = 7;
+    int lastMethod = 0;
+    float lastGain = 1.0f;
+
+    /** Largest block the work buffers hold; longer host blocks are processed in pieces. */
+    int preparedBlockSize = 0;
+
+    juce::AudioBuffer<float> ambiBuffer, foaBuffer, uhjReferenceBuffer, uhjQuadratureBuffer;
+
+    std::array<juce::IIRFilter, 16> referenceAllpasses, quadratureAllpasses;
+    std::array<juce::IIRFilter, 4> referenceDelays;
+
+    /** One background queue for every convolution engine of this instance. */
+    juce::dsp::ConvolutionMessageQueue convolutionQueue;
+
+    juce::OwnedArray<juce::dsp::Convolution> referenceFirs, quadratureFirs;
+    juce::OwnedArray<juce::dsp::Convolution> channelConvolutions;
+
+    std::atomic<float>* methodValue = nullptr;
+    std::atomic<float>* gainDbValue = nullptr;
+
+    const bool isReaper;
+
+    friend struct HalvenorProcessorTestAccess;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HalvenorAudioProcessor)
+};

@@ -1,0 +1,228 @@
+// The per-block decoding of HalvenorAudioProcessor: method and order tracking, the four
+// decoders and the output gain.
+
+#include "HalvenorAudioProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+/** -1 for the channels of negative degree m, which change sign between left and right. */
+inline float rightEarSign (int acnChannel) noexcept
+{
+    const auto n = (int) std::sqrt ((double) acnChannel);
+    return acnChannel < n * n + n ? -1.0f : 1.0f;
+}
+
+/** Copies a channel as the framework's buffer copy does (a clear source clears). */
+void copyChannel (juce::AudioBuffer<float>& dest, int destChannel, const juce::AudioBuffer<float>& source,
+                  int sourceChannel, int sourceStart, int numSamples)
+{
+    dest.copyFrom (destChannel, 0, source, sourceChannel, sourceStart, numSamples);
+}
+} // namespace
+
+void HalvenorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const auto numSamples = buffer.getNumSamples();
+
+    const auto m = (int) methodValue->load();
+    method = m;
+
+    if (m != lastMethod)
+    {
+        updateLatencyForMethod (m);
+        lastMethod = m;
+    }
+
+    const auto numIn = getTotalNumInputChannels();
+    auto order = orderDetector.detectOrder (buffer);
+    currentOrder = order;
+    int chans = 4;
+
+    if (m >= 3)
+    {
+        chans = juce::jmin (numIn, (order + 1) * (order + 1), channelConvolutions.size());
+        order = (int) (std::floor (std::sqrt ((double) chans)) - 1.0);
+        currentOrder = order;
+    }
+
+    if (m == 3 && order != lastOrder)
+    {
+        lastOrder = order;
+        loadHrtfSet (parameters.state.getProperty (currentHrtfId()).toString());
+
+        for (int i = 0; i < juce::jmin (numIn, channelConvolutions.size()); ++i)
+            channelConvolutions[i]->reset();
+    }
+
+    if (preparedBlockSize <= 0)
+    {
+        // Not prepared: there is nowhere to decode into.
+        buffer.clear();
+        return;
+    }
+
+    // Blocks longer than the prepared size are decoded in pieces that fit the work buffers.
+    for (int start = 0; start < numSamples; start += preparedBlockSize)
+        processChunk (buffer, start, juce::jmin (preparedBlockSize, numSamples - start), chans);
+
+    applyOutputGain (buffer);
+}
+
+void HalvenorAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int start, int n, int chans)
+{
+    const auto numIn = getTotalNumInputChannels();
+    const auto numOut = getTotalNumOutputChannels();
+    const auto numChannels = buffer.getNumChannels();
+
+    for (int ch = numIn; ch < juce::jmin (numOut, numChannels); ++ch)
+        buffer.clear (ch, start, n);
+
+    for (int c = 0; c < juce::jmin (chans, numChannels); ++c)
+        copyChannel (ambiBuffer, c, buffer, c, start, n);
+
+    foaBuffer.clear();
+
+    for (int c = 0; c < juce::jmin (4, numChannels); ++c)
+        copyChannel (foaBuffer, c, buffer, c, start, n);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        buffer.clear (ch, start, n);
+
+    if (numChannels < 2)
+        return;
+
+    switch (method.load (std::memory_order_relaxed))
+    {
+        case 0:  decodeStereo (buffer, start, n); break;
+        case 1:  decodeUhjIir (buffer, start, n); break;
+        case 2:  decodeUhjFir (buffer, start, n); break;
+        case 3:  decodeBinaural (buffer, start, n, chans); break;
+        default: break;
+    }
+}
+
+void HalvenorAudioProcessor::decodeStereo (juce::AudioBuffer<float>& out, int start, int n)
+{
+    const auto* w = ambiBuffer.getReadPointer (0);
+    const auto* y = ambiBuffer.getReadPointer (1);
+    auto* left = out.getWritePointer (0, start);
+    auto* right = out.getWritePointer (1, start);
+
+    for (int i = 0; i < n; ++i)
+    {
+        left[i] = 0.5f * w[i] + 0.5f * y[i];
+        right[i] = 0.5f * w[i] - 0.5f * y[i];
+    }
+}
+
+void HalvenorAudioProcessor::decodeUhjIir (juce::AudioBuffer<float>& out, int start, int n)
+{
+    uhjReferenceBuffer.clear();
+    uhjQuadratureBuffer.clear();
+
+    for (int c : { 0, 1, 3 })
+    {
+        auto* data = ambiBuffer.getWritePointer (c);
+
+        for (int k = 0; k < 4; ++k)
+            referenceAllpasses[(size_t) (4 * k + c)].processSamples (data, n);
+
+        referenceDelays[(size_t) c].processSamples (data, n);
+        uhjReferenceBuffer.copyFrom (c, 0, ambiBuffer, c, 0, n);
+
+        if (c != 1)
+        {
+            auto* quadrature = foaBuffer.getWritePointer (c);
+
+            for (int k = 0; k < 4; ++k)
+                quadratureAllpasses[(size_t) (4 * k + c)].processSamples (quadrature, n);
+
+            uhjQuadratureBuffer.copyFrom (c, 0, foaBuffer, c, 0, n);
+        }
+    }
+
+    mixUhj (out, start, n);
+}
+
+void HalvenorAudioProcessor::decodeUhjFir (juce::AudioBuffer<float>& out, int start, int n)
+{
+    auto processInPlace = [n] (juce::dsp::Convolution& engine, juce::AudioBuffer<float>& buffer, int channel)
+    {
+        float* channels[] = { buffer.getWritePointer (channel) };
+        juce::dsp::AudioBlock<float> block (channels, 1, (size_t) n);
+        engine.process (juce::dsp::ProcessContextReplacing<float> (block));
+    };
+
+    for (int c = 0; c < 4; ++c)
+    {
+        if (c != 2)
+            processInPlace (*referenceFirs[c], ambiBuffer, c);
+
+        if (c == 0 || c == 3)
+            processInPlace (*quadratureFirs[c], foaBuffer, c);
+
+        uhjReferenceBuffer.copyFrom (c, 0, ambiBuffer, c, 0, n);
+        uhjQuadratureBuffer.copyFrom (c, 0, foaBuffer, c, 0, n);
+    }
+
+    mixUhj (out, start, n);
+}
+
+void HalvenorAudioProcessor::mixUhj (juce::AudioBuffer<float>& out, int start, int n)
+{
+    const auto s = std::sqrt (2.0f);
+    const auto* r0 = uhjReferenceBuffer.getReadPointer (0);
+    const auto* r1 = uhjReferenceBuffer.getReadPointer (1);
+    const auto* r3 = uhjReferenceBuffer.getReadPointer (3);
+    const auto* q0 = uhjQuadratureBuffer.getReadPointer (0);
+    const auto* q3 = uhjQuadratureBuffer.getReadPointer (3);
+    auto* left = out.getWritePointer (0, start);
+    auto* right = out.getWritePointer (1, start);
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto sum = 0.9397f * r0[i] + 0.1856f * s * r3[i];
+        const auto difference = -0.342f * q0[i] + 0.5099f * s * q3[i] + 0.6555f * s * r1[i];
+        left[i] = 0.5f * (sum + difference);
+        right[i] = 0.5f * (sum - difference);
+    }
+}
+
+void HalvenorAudioProcessor::decodeBinaural (juce::AudioBuffer<float>& out, int start, int n, int chans)
+{
+    auto* left = out.getWritePointer (0, start);
+    auto* right = out.getWritePointer (1, start);
+
+    for (int c = 0; c < chans; ++c)
+    {
+        float* channels[] = { ambiBuffer.getWritePointer (c) };
+        juce::dsp::AudioBlock<float> block (channels, 1, (size_t) n);
+        channelConvolutions[c]->process (juce::dsp::ProcessContextReplacing<float> (block));
+
+        juce::FloatVectorOperations::add (left, channels[0], n);
+
+        if (rightEarSign (c) > 0.0f)
+            juce::FloatVectorOperations::add (right, channels[0], n);
+        else
+            juce::FloatVectorOperations::subtract (right, channels[0], n);
+    }
+}
+
+void HalvenorAudioProcessor::applyOutputGain (juce::AudioBuffer<float>& buffer)
+{
+    const auto gainDb = gainDbValue->load();
+    const auto target = gainDb > -100.0f ? std::pow (10.0f, gainDb * 0.05f) : 0.0f;
+
+    if (target == lastGain)
+    {
+        buffer.applyGain (target);
+        return;
+    }
+
+    buffer.applyGainRamp (0, buffer.getNumSamples(), lastGain, target);
+    lastGain = target;
+}

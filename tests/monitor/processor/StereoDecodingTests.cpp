@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include "ProcessorTestHelpers.h"
+
+#include <cmath>
+#include <complex>
+
+namespace
+{
+auto unitSampleOn (int channel)
+{
+    return [channel] (int ch, int i) { return ch == channel && i == 0 ? 1.0f : 0.0f; };
+}
+
+/** Phase in degrees of a signal at a frequency, over whole periods of it. */
+double phaseAt (const float* x, int n, double frequency, double rate)
+{
+    std::complex<double> sum;
+
+    for (int i = 0; i < n; ++i)
+        sum += (double) x[i] * std::exp (std::complex<double> (0.0, -2.0 * juce::MathConstants<double>::pi * frequency * i / rate));
+
+    return std::arg (sum) * 180.0 / juce::MathConstants<double>::pi;
+}
+
+double wrapDegrees (double d)
+{
+    while (d > 180.0) d -= 360.0;
+    while (d <= -180.0) d += 360.0;
+    return d;
+}
+} // namespace
+
+TEST (StereoDecoding, StereoDecodeUsesWAndYOnly)
+{
+    auto p = makePreparedProcessor (0);
+
+    struct Case { int channel; float left, right; };
+
+    for (const auto& c : { Case { 0, 0.5f, 0.5f }, Case { 1, 0.5f, -0.5f }, Case { 2, 0.0f, 0.0f }, Case { 3, 0.0f, 0.0f }, Case { 20, 0.0f, 0.0f } })
+    {
+        const auto out = runBlock (*p, 16, unitSampleOn (c.channel));
+        EXPECT_FLOAT_EQ (out.getSample (0, 0), c.left) << c.channel;
+        EXPECT_FLOAT_EQ (out.getSample (1, 0), c.right) << c.channel;
+
+        for (int ch = 2; ch < out.getNumChannels(); ++ch)
+            EXPECT_EQ (out.getMagnitude (ch, 0, 16), 0.0f) << "output channel " << ch << " stays silent";
+    }
+}
+
+TEST (StereoDecoding, UhjMethodsIgnoreZ)
+{
+    for (int method : { 1, 2 })
+    {
+        auto p = makePreparedProcessor (method);
+        const auto out = runBlock (*p, 512, [] (int ch, int i) { return ch == 2 ? std::sin (0.1f * (float) i) : 0.0f; });
+        EXPECT_EQ (out.getMagnitude (0, 0, 512), 0.0f) << method;
+        EXPECT_EQ (out.getMagnitude (1, 0, 512), 0.0f) << method;
+    }
+}
+
+TEST (StereoDecoding, UhjIirImpulseOnW)
+{
+    auto p = makePreparedProcessor (1);
+    const auto out = runBlock (*p, 64, unitSampleOn (0));
+
+    // Sample 0 carries only the quadrature path (the reference path starts with its delay);
+    // sample 1 only the reference path, whose sections have no odd-delay terms.
+    const auto quadrature0 = 0.4021921f * 0.4021921f * 0.8561711f * 0.8561711f * 0.9722909f * 0.9722909f * 0.9952885f * 0.9952885f;
+    const auto reference1 = 0.6923878f * 0.6923878f * 0.9360654f * 0.9360654f * 0.9882295f * 0.9882295f * 0.9987488f * 0.9987488f;
+    EXPECT_NEAR (quadrature0, 0.1110398f, 1e-6f);
+    EXPECT_NEAR (reference1, 0.4092036f, 1e-6f);
+    EXPECT_NEAR (out.getSample (0, 0), 0.5f * -0.342f * quadrature0, 1e-6f);
+    EXPECT_NEAR (out.getSample (1, 0), 0.5f * 0.342f * quadrature0, 1e-6f);
+    EXPECT_NEAR (out.getSample (0, 1), 0.5f * 0.9397f * reference1, 1e-6f);
+    EXPECT_NEAR (out.getSample (1, 1), 0.5f * 0.9397f * reference1, 1e-6f);
+}
+
+TEST (StereoDecoding, UhjFirPeaksAtItsLatency)
+{
+    auto p = makePreparedProcessor (2);
+    const auto out = runBlock (*p, 512, unitSampleOn (0));
+
+    const auto* left = out.getReadPointer (0);
+    const auto peak = std::max_element (left, left + 512, [] (float a, float b) { return std::abs (a) < std::abs (b); }) - left;
+    EXPECT_EQ (peak, 128);
+    EXPECT_NEAR (left[128], 0.5f * 0.9397f, 1e-5f);
+    EXPECT_NEAR (left[129], -0.5f * 0.342f * 0.6366118f, 1e-5f);
+    EXPECT_NEAR (left[127], 0.5f * 0.342f * 0.6366118f, 1e-5f);
+    EXPECT_NEAR (out.getSample (1, 129), 0.5f * 0.342f * 0.6366118f, 1e-5f);
+    EXPECT_EQ (p->getLatencySamples(), 128);
+}
+
+TEST (StereoDecoding, UhjQuadratureIsNinetyDegreesFromTheReference)
+{
+    // With W alone, left + right = 0.9397 W' and right - left = 0.342 W''.
+    struct Case { int method; double expectedLead; };
+
+    for (const auto& c : { Case { 1, 90.0 }, Case { 2, -90.0 } })
+    {
+        const double rate = 44100.0, frequency = 1000.0;
+        auto p = makePreparedProcessor (c.method, rate, 4410);
+
+        juce::AudioBuffer<float> out;
+
+        for (int block = 0; block < 3; ++block)
+            out = runBlock (*p, 4410, [&] (int ch, int i) { return ch == 0 ? (float) std::sin (2.0 * juce::MathConstants<double>::pi * frequency * (i + 4410 * block) / rate) : 0.0f; });
+
+        std::vector<float> sum (4410), difference (4410);
+
+        for (int i = 0; i < 4410; ++i)
+        {
+            sum[(size_t) i] = out.getSample (0, i) + out.getSample (1, i);
+            difference[(size_t) i] = out.getSample (1, i) - out.getSample (0, i);
+        }
+
+        const auto lead = wrapDegrees (phaseAt (difference.data(), 4410, frequency, rate) - phaseAt (sum.data(), 4410, frequency, rate));
+        EXPECT_NEAR (lead, c.expectedLead, 1.0) << "method " << c.method;
+    }
+}
+
+TEST (StereoDecoding, BinauralRendersOnlyTheDetectedOrder)
+{
+    // Until a filter set is loaded the channel engines hold a unit impulse at 44.1 kHz: the left
+    // ear is the sum of the rendered channels, the right ear mirrors the negative degrees.
+    auto p = makePreparedProcessor (3, 44100.0, 512);
+    auto fill = [] (int ch, int i) { return i == 0 && ch < 4 ? (float) (ch + 1) : (i == 0 ? 100.0f : 0.0f); };
+    auto lowOrderOnly = [] (int ch, int i) { return i == 0 && ch < 4 ? (float) (ch + 1) : 0.0f; };
+    const auto out = runBlock (*p, 64, lowOrderOnly);
+    EXPECT_EQ (p->currentOrder.load(), 1);
+    EXPECT_FLOAT_EQ (out.getSample (0, 0), 1.0f + 2.0f + 3.0f + 4.0f);
+    EXPECT_FLOAT_EQ (out.getSample (1, 0), 1.0f - 2.0f + 3.0f + 4.0f);
+
+    // The order holds between evaluations: channels above order 1 are not rendered.
+    const auto held = runBlock (*p, 64, fill);
+    EXPECT_FLOAT_EQ (held.getSample (0, 0), 10.0f);
+}
+
+TEST (StereoDecoding, BinauralAtAnUnsupportedRateCarriesWAlone)
+{
+    auto p = makePreparedProcessor (3, 32000.0, 256);
+    const auto out = runBlock (*p, 256, [] (int ch, int i) { return i == 0 ? (float) (ch + 1) : 0.0f; });
+    EXPECT_FLOAT_EQ (out.getSample (0, 0), 1.0f);
+    EXPECT_FLOAT_EQ (out.getSample (1, 0), 1.0f);
+    EXPECT_EQ (out.getMagnitude (0, 1, 255), 0.0f);
+}
+
+TEST (StereoDecoding, GainRampsAcrossOneBlock)
+{
+    auto p = makePreparedProcessor (0, 48000.0, 4);
+    auto ones = [] (int ch, int) { return ch == 0 ? 2.0f : 0.0f; };   // left = right = 1
+
+    setParameter (*p, "gain_dB", -6.0f);
+    const auto ramp = runBlock (*p, 4, ones);
+    const float expected[] = { 1.0f, 0.8753f, 0.7506f, 0.6259f };
+
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_NEAR (ramp.getSample (0, i), expected[i], 1e-4f) << i;
+        EXPECT_NEAR (ramp.getSample (1, i), expected[i], 1e-4f) << i;
+    }
+
+    const auto steady = runBlock (*p, 4, ones);
+    EXPECT_NEAR (steady.getSample (0, 0), 0.501187f, 1e-5f);
+    EXPECT_NEAR (steady.getSample (0, 3), 0.501187f, 1e-5f);
+
+    setParameter (*p, "gain_dB", 24.0f);
+    runBlock (*p, 4, ones);
+    EXPECT_NEAR (HalvenorProcessorTestAccess::lastGain (*p), 15.849f, 1e-3f);
+    setParameter (*p, "gain_dB", -60.0f);
+    runBlock (*p, 4, ones);
+    EXPECT_NEAR (HalvenorProcessorTestAccess::lastGain (*p), 0.001f, 1e-6f);
+}
+
+TEST (StereoDecoding, BlocksLongerThanPreparedAreProcessedInPieces)
+{
+    // A host that sends more than it announced must not overrun the work buffers.
+    for (int method = 0; method < 4; ++method)
+    {
+        auto p = makePreparedProcessor (method, 48000.0, 64);
+        const auto out = runBlock (*p, 1000, [] (int ch, int i) { return ch == 0 ? std::sin (0.01f * (float) i) : 0.0f; });
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 1000; ++i)
+                ASSERT_TRUE (std::isfinite (out.getSample (ch, i)));
+
+        if (method == 0)
+        {
+            EXPECT_FLOAT_EQ (out.getSample (0, 999), 0.5f * std::sin (9.99f));
+        }
+    }
+
+    // A maximum block size of 0 must not break anything.
+    auto p = makePreparedProcessor (0, 48000.0, 0);
+    const auto out = runBlock (*p, 16, [] (int, int) { return 1.0f; });
+    EXPECT_EQ (out.getNumSamples(), 16);
+}
