@@ -1,0 +1,313 @@
+// Loads the built Tarvelune.vst3 through the framework's VST 3 hosting and drives it as a
+// host would.
+
+#include <gtest/gtest.h>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cmath>
+
+namespace
+{
+using Set = juce::AudioChannelSet;
+
+std::unique_ptr<juce::AudioPluginInstance> loadTarvelune (double rate = 48000.0, int block = 512)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, TARVELUNE_VST3_PATH);
+
+    if (types.isEmpty())
+        return nullptr;
+
+    juce::String error;
+    auto instance = format.createInstanceFromDescription (*types[0], rate, block, error);
+    EXPECT_TRUE (error.isEmpty()) << error;
+    return instance;
+}
+
+juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& plugin, const juce::String& name)
+{
+    for (auto* p : plugin.getParameters())
+        if (p->getName (100) == name)
+            return p;
+
+    return nullptr;
+}
+
+void setPlainValue (juce::AudioProcessorParameter& p, float normalised)
+{
+    p.setValueNotifyingHost (normalised);
+}
+
+struct SampleCounts
+{
+    int nans = 0, infinities = 0, subnormals = 0;
+};
+
+SampleCounts countBadSamples (const juce::AudioBuffer<float>& buffer, int numChannels)
+{
+    SampleCounts counts;
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            const auto x = buffer.getSample (ch, i);
+            counts.nans += std::isnan (x) ? 1 : 0;
+            counts.infinities += std::isinf (x) ? 1 : 0;
+            counts.subnormals += std::fpclassify (x) == FP_SUBNORMAL ? 1 : 0;
+        }
+    }
+
+    return counts;
+}
+
+/** Prepares the plug-in with a method and runs blocks of it; fill (ch, i) gives the input. */
+struct Session
+{
+    explicit Session (juce::AudioPluginInstance& p, int method, double rate = 48000.0, int block = 512)
+        : plugin (p), blockSize (block)
+    {
+        setPlainValue (*parameterNamed (plugin, "Conversion Method"), (float) method / 3.0f);
+        plugin.setRateAndBufferSizeDetails (rate, block);
+        plugin.prepareToPlay (rate, block);
+    }
+
+    ~Session() { plugin.releaseResources(); }
+
+    template <typename Fill>
+    juce::AudioBuffer<float> run (int numSamples, Fill&& fill, int startSample = 0)
+    {
+        juce::AudioBuffer<float> buffer (juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()), numSamples);
+
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            for (int i = 0; i < numSamples; ++i)
+                buffer.setSample (ch, i, ch < plugin.getTotalNumInputChannels() ? fill (ch, startSample + i) : 0.0f);
+
+        juce::MidiBuffer midi;
+        plugin.processBlock (buffer, midi);
+        return buffer;
+    }
+
+    juce::AudioPluginInstance& plugin;
+    int blockSize;
+};
+
+auto unitSampleOn (int channel)
+{
+    return [channel] (int ch, int i) { return ch == channel && i == 0 ? 1.0f : 0.0f; };
+}
+
+class TarveluneHost : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        plugin = loadTarvelune();
+        ASSERT_NE (plugin, nullptr) << "could not load " << TARVELUNE_VST3_PATH;
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+};
+} // namespace
+
+TEST_F (TarveluneHost, IdentityAndBuses)
+{
+    EXPECT_EQ (plugin->getName(), "Tarvelune");
+
+    const auto description = plugin->getPluginDescription();
+    EXPECT_EQ (description.manufacturerName, "Vqk Plugins");
+    EXPECT_EQ (description.version, "1.5.3");
+    EXPECT_EQ (description.category, "Spatial|Fx|Ambisonics|Up-Downmix");
+    EXPECT_FALSE (description.isInstrument);
+    EXPECT_FALSE (plugin->acceptsMidi());
+    EXPECT_FALSE (plugin->producesMidi());
+
+    ASSERT_EQ (plugin->getBusCount (true), 4);
+
+    for (int b = 0; b < 4; ++b)
+    {
+        EXPECT_EQ (plugin->getBus (true, b)->getName(), "7th Order input");
+        EXPECT_EQ (plugin->getBus (true, b)->getNumberOfChannels(), 16);
+    }
+
+    EXPECT_EQ (plugin->getTotalNumInputChannels(), 64);
+    ASSERT_EQ (plugin->getBusCount (false), 1);
+    EXPECT_EQ (plugin->getBus (false, 0)->getName(), "Stereo Output");
+    EXPECT_EQ (plugin->getBus (false, 0)->getCurrentLayout(), Set::stereo());
+}
+
+TEST_F (TarveluneHost, RefusesLayoutsItCannotDecode)
+{
+    auto layoutWithInput = [&] (const Set& set)
+    {
+        auto layout = plugin->getBusesLayout();
+
+        for (auto& bus : layout.inputBuses)
+            bus = set;
+
+        return layout;
+    };
+
+    EXPECT_TRUE (plugin->checkBusesLayoutSupported (layoutWithInput (Set::ambisonic (3))));
+    EXPECT_TRUE (plugin->checkBusesLayoutSupported (layoutWithInput (Set::ambisonic (1))));
+
+    for (const auto& set : { Set::mono(), Set::stereo(), Set::create5point1(), Set::ambisonic (4) })
+        EXPECT_FALSE (plugin->checkBusesLayoutSupported (layoutWithInput (set))) << set.getDescription();
+
+    auto surroundOut = plugin->getBusesLayout();
+    surroundOut.outputBuses.getReference (0) = Set::create5point1();
+    EXPECT_FALSE (plugin->checkBusesLayoutSupported (surroundOut));
+
+    // The default layout is still in force afterwards.
+    EXPECT_EQ (plugin->getTotalNumInputChannels(), 64);
+}
+
+TEST_F (TarveluneHost, Parameters)
+{
+    auto* method = parameterNamed (*plugin, "Conversion Method");
+    auto* gain = parameterNamed (*plugin, "Gain");
+    ASSERT_NE (method, nullptr);
+    ASSERT_NE (gain, nullptr);
+
+    EXPECT_FLOAT_EQ (method->getDefaultValue(), 1.0f);
+
+    const char* texts[] = { "Stereo Decode", "UHJ Super Stereo (IIR)", "UHJ Super Stereo (FIR)", "Binaural" };
+
+    for (int m = 0; m < 4; ++m)
+        EXPECT_EQ (method->getText ((float) m / 3.0f, 100), texts[m]);
+
+    EXPECT_NEAR (gain->getDefaultValue(), 60.0f / 84.0f, 1e-6f);
+    EXPECT_EQ (gain->getLabel(), "dB");
+    EXPECT_EQ (gain->getText (0.0f, 100).getFloatValue(), -60.0f);
+    EXPECT_EQ (gain->getText (1.0f, 100).getFloatValue(), 24.0f);
+    EXPECT_EQ (gain->getText (31.0f / 84.0f, 100), "-29.0") << "one decimal, as the 0.1 dB step";
+}
+
+TEST_F (TarveluneHost, ProcessesCleanlyAtEveryRateAndBlockSize)
+{
+    for (int m = 0; m < 4; ++m)
+    {
+        for (double rate : { 44100.0, 48000.0, 96000.0, 192000.0, 32000.0 })
+        {
+            for (int block : { 1, 37, 512 })
+            {
+                SCOPED_TRACE ("method " + juce::String (m) + ", " + juce::String (rate) + " Hz, block " + juce::String (block));
+                Session session (*plugin, m, rate, 512);
+                juce::Random random (42);
+                SampleCounts total;
+
+                for (int start = 0; start < 4096; start += block)
+                {
+                    const auto out = session.run (block, [&] (int ch, int i)
+                                                  {
+                                                      const auto decay = std::exp (-0.002f * (float) i);
+                                                      return decay * (random.nextFloat() * 2.0f - 1.0f) / (float) (ch + 1);
+                                                  }, start);
+                    const auto counts = countBadSamples (out, 2);
+                    total.nans += counts.nans;
+                    total.infinities += counts.infinities;
+                    total.subnormals += counts.subnormals;
+                }
+
+                EXPECT_EQ (total.nans, 0);
+                EXPECT_EQ (total.infinities, 0);
+                EXPECT_EQ (total.subnormals, 0);
+            }
+        }
+    }
+}
+
+TEST_F (TarveluneHost, DecodesAsSpecifiedAndReportsLatency)
+{
+    {
+        Session session (*plugin, 0);
+        auto out = session.run (64, unitSampleOn (0));
+        EXPECT_EQ (plugin->getLatencySamples(), 0);
+        EXPECT_FLOAT_EQ (out.getSample (0, 0), 0.5f);
+        EXPECT_FLOAT_EQ (out.getSample (1, 0), 0.5f);
+        out = session.run (64, unitSampleOn (1));
+        EXPECT_FLOAT_EQ (out.getSample (0, 0), 0.5f);
+        EXPECT_FLOAT_EQ (out.getSample (1, 0), -0.5f);
+    }
+
+    for (int m : { 1, 2 })
+    {
+        Session session (*plugin, m);
+        const auto out = session.run (512, [] (int ch, int i) { return ch == 2 ? std::sin (0.05f * (float) i) : 0.0f; });
+        EXPECT_EQ (out.getMagnitude (0, 0, 512), 0.0f) << "Z alone, method " << m;
+        EXPECT_EQ (out.getMagnitude (1, 0, 512), 0.0f) << "Z alone, method " << m;
+    }
+
+    {
+        Session session (*plugin, 2);
+        const auto out = session.run (512, unitSampleOn (0));
+        EXPECT_EQ (plugin->getLatencySamples(), 128);
+        const auto* left = out.getReadPointer (0);
+        const auto peak = std::max_element (left, left + 512, [] (float a, float b) { return std::abs (a) < std::abs (b); }) - left;
+        EXPECT_EQ (peak, 128);
+        EXPECT_NEAR (left[128], 0.5f * 0.9397f, 1e-5f);
+        EXPECT_NEAR (left[129], -0.5f * 0.342f * 0.6366118f, 1e-5f);
+        EXPECT_NEAR (left[127], 0.5f * 0.342f * 0.6366118f, 1e-5f);
+    }
+
+    {
+        // The method reaches the plug-in with the next block; the host reads the new latency
+        // when it activates the plug-in again.
+        Session session (*plugin, 1);
+        session.run (16, unitSampleOn (0));
+        plugin->releaseResources();
+        plugin->prepareToPlay (48000.0, 512);
+        EXPECT_EQ (plugin->getLatencySamples(), 0);
+    }
+}
+
+TEST_F (TarveluneHost, GainRampsAcrossOneBlock)
+{
+    Session session (*plugin, 0, 48000.0, 4);
+    auto* gain = parameterNamed (*plugin, "Gain");
+    auto input = [] (int ch, int) { return ch == 0 ? 2.0f : 0.0f; };
+
+    session.run (4, input);
+    gain->setValueNotifyingHost (54.0f / 84.0f); // -6 dB
+    const auto ramp = session.run (4, input);
+    const float expected[] = { 1.0f, 0.8753f, 0.7506f, 0.6259f };
+
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR (ramp.getSample (0, i), expected[i], 1e-3f) << i;
+
+    const auto steady = session.run (4, input);
+    EXPECT_NEAR (steady.getSample (1, 2), 0.5012f, 1e-3f);
+}
+
+TEST_F (TarveluneHost, StateSurvivesASaveAndRestore)
+{
+    auto* method = parameterNamed (*plugin, "Conversion Method");
+    auto* gain = parameterNamed (*plugin, "Gain");
+    juce::Random random (7);
+
+    method->setValueNotifyingHost (1.0f / 3.0f);
+    const auto gainValue = (float) juce::roundToInt (random.nextFloat() * 840.0f) / 840.0f;
+    gain->setValueNotifyingHost (gainValue);
+
+    juce::MemoryBlock state;
+    plugin->getStateInformation (state);
+
+    auto restored = loadTarvelune();
+    ASSERT_NE (restored, nullptr);
+    restored->setStateInformation (state.getData(), (int) state.getSize());
+
+    EXPECT_NEAR (parameterNamed (*restored, "Conversion Method")->getValue(), 1.0f / 3.0f, 1e-6f);
+    EXPECT_NEAR (parameterNamed (*restored, "Gain")->getValue(), gainValue, 1e-5f);
+
+    juce::MemoryBlock again;
+    restored->getStateInformation (again);
+    EXPECT_EQ (state, again);
+
+    // A state from another product changes nothing.
+    juce::MemoryBlock foreign;
+    juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("JrqsoltaParams"), foreign);
+    restored->setStateInformation (foreign.getData(), (int) foreign.getSize());
+    EXPECT_NEAR (parameterNamed (*restored, "Conversion Method")->getValue(), 1.0f / 3.0f, 1e-6f);
+}
