@@ -243,7 +243,9 @@ void BrimsoltaAudioProcessor::reset()
 
 void BrimsoltaAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    if (auto xml = parameters.state.createXml())
+    // copyState first writes pending parameter changes into the tree; the tree alone would
+    // miss a change made just before the save.
+    if (auto xml = parameters.copyState().createXml())
         copyXmlToBinary (*xml, destData);
 }
 

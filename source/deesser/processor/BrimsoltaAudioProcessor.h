@@ -144,7 +144,5 @@ private:
     /** Samples per piece: the prepared maximum block size, at least 1; 0 before preparation. */
     int pieceSize = 0;
 
-    friend class BrimsoltaAudioProcessorTestAccess;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrimsoltaAudioProcessor)
 };
