@@ -44,6 +44,18 @@ BrimsoltaAudioProcessor::BrimsoltaAudioProcessor()
     : juce::AudioProcessor (makeBusesProperties()),
       parameters (*this, nullptr, stateType, createParameterLayout())
 {
+    // The VST 3 wrapper cannot carry the 64-channel default (a host processing it would
+    // overrun the wrapper's channel table), so that build starts at the largest order it
+    // describes correctly.
+    if (wrapperType == wrapperType_VST3)
+    {
+        const auto vst3Default = juce::AudioChannelSet::ambisonic (largestVst3AmbisonicOrder);
+        BusesLayout layout;
+        layout.inputBuses.add (vst3Default);
+        layout.outputBuses.add (vst3Default);
+        setBusesLayout (layout);
+    }
+
     virtualMicAzimuthValue = parameters.getRawParameterValue ("virtualMicAzimuth");
     virtualMicElevationValue = parameters.getRawParameterValue ("virtualMicElevation");
     virtualMicFocusValue = parameters.getRawParameterValue ("virtualMicFocus");

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 using Set = juce::AudioChannelSet;
@@ -194,13 +195,29 @@ namespace
 
         for (auto* parameter : source->getParameters())
         {
-            if (! parameter->isAutomatable())
-                continue;
+            const auto name = parameter->getName (100);
+            const auto* expected = std::find_if (std::begin (expectedParameters), std::end (expectedParameters),
+                                                 [&] (const ExpectedParameter& e) { return name == e.name; });
 
-            parameter->setValueNotifyingHost (random.nextFloat());
-            values[parameter->getName (100)] = parameter->getValue();
+            // Random values on the parameters' steps, which the plug-in keeps exactly.
+            if (expected != std::end (expectedParameters))
+            {
+                const auto steps = std::round ((expected->maximum - expected->minimum) / expected->step);
+                parameter->setValueNotifyingHost ((float) random.nextInt ((int) steps + 1) / steps);
+            }
+            else if (name == "Monitor")
+            {
+                parameter->setValueNotifyingHost (1.0f);
+            }
+            else
+            {
+                continue;
+            }
+
+            values[name] = parameter->getValue();
         }
 
+        ASSERT_EQ (values.size(), 10u);
         processOneBlock (*source);
 
         juce::MemoryBlock state;
@@ -208,6 +225,7 @@ namespace
         ASSERT_GT (state.getSize(), 0u);
 
         target->setStateInformation (state.getData(), (int) state.getSize());
+        processOneBlock (*target);
 
         for (const auto& [name, value] : values)
         {
@@ -268,6 +286,10 @@ TEST (BrimsoltaVst3Host, AcceptsOrdersOneToThreeAndRefusesTheRest)
     ASSERT_EQ (instance->getBusCount (true), 1);
     ASSERT_EQ (instance->getBusCount (false), 1);
     EXPECT_FALSE (instance->acceptsMidi());
+
+    // The 64-channel default of the other builds is beyond this wrapper; it starts at 3rd order.
+    EXPECT_EQ (instance->getTotalNumInputChannels(), 16);
+    EXPECT_EQ (instance->getTotalNumOutputChannels(), 16);
 
     for (int order = 1; order <= 3; ++order)
     {
