@@ -312,7 +312,8 @@ TEST (BrimsoltaSignalPath, BadInputKeepsTheOutputFiniteAndANaNBurstCostsOnlyItsB
     runBlock (after);
     EXPECT_TRUE (allFinite (after, 0, 512));
 
-    // Silence, DC, full-scale noise and empty blocks.
+    // Silence after a reset stays silent; DC, full-scale noise and empty blocks.
+    harness.processor->reset();
     juce::AudioBuffer<float> silence (64, 512);
     silence.clear();
     runBlock (silence);
