@@ -89,12 +89,12 @@ namespace
     /** Runs the recursion over numSamples frames of numGroups consecutive groups at once,
         so that the independent groups hide each other's latency. With perSampleValues the
         coefficients advance by five floats per frame, otherwise values holds one set. */
-    template <int numGroups, bool perSampleValues>
+    template <size_t numGroups, bool perSampleValues>
     void runGroups (Frame* frames, size_t groupStride, Frame* state, const float* values, int numSamples) noexcept
     {
         Lanes s0[numGroups], s1[numGroups];
 
-        for (int n = 0; n < numGroups; ++n)
+        for (size_t n = 0; n < numGroups; ++n)
         {
             s0[n] = Lanes::load (state[2 * n]);
             s1[n] = Lanes::load (state[2 * n + 1]);
@@ -105,11 +105,11 @@ namespace
         for (int t = 0; t < numSamples; ++t)
         {
             if (perSampleValues)
-                c = LaneCoefficients::from (values + 5 * t);
+                c = LaneCoefficients::from (values + 5 * (size_t) t);
 
-            for (int n = 0; n < numGroups; ++n)
+            for (size_t n = 0; n < numGroups; ++n)
             {
-                auto& frame = frames[(size_t) n * groupStride + (size_t) t];
+                auto& frame = frames[n * groupStride + (size_t) t];
                 const auto x = Lanes::load (frame);
                 const auto y = c.b0 * x + s0[n];
                 s0[n] = c.b1 * x - c.a1 * y + s1[n];
@@ -119,7 +119,7 @@ namespace
         }
 
         // Clearing here bounds a NaN or infinity in the input to the block it arrived in.
-        for (int n = 0; n < numGroups; ++n)
+        for (size_t n = 0; n < numGroups; ++n)
         {
             s0[n].finiteOrZero().store (state[2 * n]);
             s1[n].finiteOrZero().store (state[2 * n + 1]);
