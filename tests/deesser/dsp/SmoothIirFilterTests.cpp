@@ -37,7 +37,6 @@ struct Move
 {
     bool highPass;
     float fromHz, toHz, sampleRate;
-    float largestDipDb;
     const char* what;
 };
 
@@ -207,27 +206,26 @@ TEST (SmoothIirFilter, GlideEndsBitExactOnTheNewSetAndRestartsFromWhereItStands)
 
 TEST (SmoothIirFilter, GlideHoldsThePassBandGain)
 {
-    // Without the gain derived from the moved roots these moves bulge by 0.1 .. 15 dB. What
-    // remains of the large moves is a brief dip while the recursion's state catches up with
-    // poles that move fast for their time constant; the gain never rises.
+    // With the gain moving linearly these moves bulge by 0.1 .. 15 dB, and the transposed
+    // form alone dips by up to 2.5 dB while its state lags behind fast-moving poles.
     const Move moves[] = {
-        { false, 3535.534f, 7071.068f, 44100.0f, 0.05f, "low-pass, default low edge up one octave" },
-        { true,  3535.534f, 7071.068f, 44100.0f, 0.05f, "high-pass, default low edge up one octave" },
-        { false, 7071.068f, 3535.534f, 44100.0f, 0.05f, "low-pass, default low edge down one octave" },
-        { true,  7071.068f, 3535.534f, 44100.0f, 0.05f, "high-pass, default low edge down one octave" },
-        { false, 353.553f, 13523.108f, 44100.0f, 3.0f, "low-pass, whole low-edge range" },
-        { true,  353.553f, 13523.108f, 44100.0f, 0.05f, "high-pass, whole low-edge range" },
-        { false, 1035.265f, 20000.0f, 44100.0f, 1.0f, "low-pass, whole high-edge range" },
-        { true,  20000.0f, 1035.265f, 44100.0f, 0.5f, "high-pass, whole high-edge range down" },
-        { false, 965.936f, 12000.0f, 48000.0f, 1.0f, "low-pass onto a quarter of the rate" },
+        { false, 3535.534f, 7071.068f, 44100.0f, "low-pass, default low edge up one octave" },
+        { true,  3535.534f, 7071.068f, 44100.0f, "high-pass, default low edge up one octave" },
+        { false, 7071.068f, 3535.534f, 44100.0f, "low-pass, default low edge down one octave" },
+        { true,  7071.068f, 3535.534f, 44100.0f, "high-pass, default low edge down one octave" },
+        { false, 353.553f, 13523.108f, 44100.0f, "low-pass, whole low-edge range" },
+        { true,  13523.108f, 353.553f, 44100.0f, "high-pass, whole low-edge range down" },
+        { false, 1035.265f, 20000.0f, 44100.0f, "low-pass, whole high-edge range" },
+        { true,  20000.0f, 1035.265f, 44100.0f, "high-pass, whole high-edge range down" },
+        { false, 965.936f, 12000.0f, 48000.0f, "low-pass onto a quarter of the rate" },
     };
 
     for (const auto& move : moves)
     {
         SCOPED_TRACE (move.what);
         const auto range = passBandGainDuringGlide (move);
-        EXPECT_LT (range.highestDb, 0.05f);
-        EXPECT_GT (range.lowestDb, -move.largestDipDb);
+        EXPECT_LT (range.highestDb, 0.01f);
+        EXPECT_GT (range.lowestDb, -0.01f);
     }
 }
 

@@ -70,11 +70,11 @@ void GainComputer::process (const float* input, int numSamples, float* output) n
                              : floorDb;
         levelDb = level;
 
+        // With no knee width the knee is the threshold alone, where the quadratic would be
+        // 0/0; the curve meets the level there, so the gain change is 0.
         if (level < lo)
             curveDb = level;
         else if (level <= hi)
-            // With no knee width the knee is the threshold alone, where the quadratic would
-            // be 0/0; the curve meets the level there.
             curveDb = w > 0.0f ? ((1.0f / ratio - 1.0f) * ((level - lo) * (level - lo))) / (w + w) + level
                                : level;
         else

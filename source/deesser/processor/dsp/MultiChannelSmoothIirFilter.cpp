@@ -86,61 +86,165 @@ namespace
         }
     };
 
-    /** Runs the recursion over numSamples frames of numGroups consecutive groups at once,
-        so that the independent groups hide each other's latency. With perSampleValues the
-        coefficients advance by five floats per frame, otherwise values holds one set. */
-    template <size_t numGroups, bool perSampleValues>
-    void runGroups (Frame* frames, size_t groupStride, Frame* state, const float* values, int numSamples) noexcept
-    {
-        Lanes s0[numGroups], s1[numGroups];
+    /** Per-group state: s0 and s1 of the transposed direct form II, then the last two
+        inputs and outputs (newest first) for the direct form I of a glide. */
+    enum StateSlot : size_t { s0Slot, s1Slot, x1Slot, x2Slot, y1Slot, y2Slot, numStateSlots };
 
-        for (size_t n = 0; n < numGroups; ++n)
+    struct GroupState
+    {
+        Lanes s0, s1, x1, x2, y1, y2;
+
+        static GroupState load (const Frame* slots) noexcept
         {
-            s0[n] = Lanes::load (state[2 * n]);
-            s1[n] = Lanes::load (state[2 * n + 1]);
+            return { Lanes::load (slots[s0Slot]), Lanes::load (slots[s1Slot]),
+                     Lanes::load (slots[x1Slot]), Lanes::load (slots[x2Slot]),
+                     Lanes::load (slots[y1Slot]), Lanes::load (slots[y2Slot]) };
         }
 
-        auto c = LaneCoefficients::from (values);
-
-        for (int t = 0; t < numSamples; ++t)
+        /** Stores the state; lanes that went non-finite are cleared, which bounds a NaN or
+            infinity in the input to the block it arrived in. */
+        void store (Frame* slots) const noexcept
         {
-            if (perSampleValues)
-                c = LaneCoefficients::from (values + 5 * (size_t) t);
+            s0.finiteOrZero().store (slots[s0Slot]);
+            s1.finiteOrZero().store (slots[s1Slot]);
+            x1.finiteOrZero().store (slots[x1Slot]);
+            x2.finiteOrZero().store (slots[x2Slot]);
+            y1.finiteOrZero().store (slots[y1Slot]);
+            y2.finiteOrZero().store (slots[y2Slot]);
+        }
+    };
+
+    /** Runs numSamples frames of numGroups consecutive groups at once, so that the
+        independent groups hide each other's latency.
+
+        A steady block runs the transposed direct form II with one set of values. A gliding
+        block runs the direct form I with five values per frame: its output is the present
+        difference equation applied to the true past samples, whereas the transposed form's
+        state holds sums weighted with earlier coefficients, which lag behind fast-moving
+        poles and make the pass band dip. The block ends with the transposed state that
+        belongs to its last values, so a steady block can follow.
+    */
+    template <size_t numGroups, bool gliding>
+    void runGroups (Frame* frames, size_t groupStride, Frame* state, const float* values, int numSamples) noexcept
+    {
+        GroupState g[numGroups];
+
+        for (size_t n = 0; n < numGroups; ++n)
+            g[n] = GroupState::load (state + numStateSlots * n);
+
+        auto frameAt = [frames, groupStride] (size_t n, int t) -> Frame&
+        {
+            return frames[n * groupStride + (size_t) t];
+        };
+
+        if constexpr (gliding)
+        {
+            Lanes x1[numGroups], x2[numGroups], y1[numGroups], y2[numGroups];
 
             for (size_t n = 0; n < numGroups; ++n)
             {
-                auto& frame = frames[n * groupStride + (size_t) t];
-                const auto x = Lanes::load (frame);
-                const auto y = c.b0 * x + s0[n];
-                s0[n] = c.b1 * x - c.a1 * y + s1[n];
-                s1[n] = c.b2 * x - c.a2 * y;
-                y.store (frame);
+                x1[n] = g[n].x1;
+                x2[n] = g[n].x2;
+                y1[n] = g[n].y1;
+                y2[n] = g[n].y2;
+            }
+
+            for (int t = 0; t < numSamples; ++t)
+            {
+                const auto c = LaneCoefficients::from (values + 5 * (size_t) t);
+
+                for (size_t n = 0; n < numGroups; ++n)
+                {
+                    const auto x = Lanes::load (frameAt (n, t));
+                    const auto y = c.b0 * x + c.b1 * x1[n] + c.b2 * x2[n] - c.a1 * y1[n] - c.a2 * y2[n];
+                    x2[n] = x1[n];
+                    x1[n] = x;
+                    y2[n] = y1[n];
+                    y1[n] = y;
+                    y.store (frameAt (n, t));
+                }
+            }
+
+            for (size_t n = 0; n < numGroups; ++n)
+            {
+                g[n].x1 = x1[n];
+                g[n].x2 = x2[n];
+                g[n].y1 = y1[n];
+                g[n].y2 = y2[n];
+            }
+
+            const auto c = LaneCoefficients::from (values + 5 * (size_t) (numSamples - 1));
+
+            for (auto& q : g)
+            {
+                q.s1 = c.b2 * q.x1 - c.a2 * q.y1;
+                q.s0 = c.b1 * q.x1 - c.a1 * q.y1 + (c.b2 * q.x2 - c.a2 * q.y2);
+            }
+        }
+        else
+        {
+            // The last two inputs, read before the recursion overwrites them.
+            for (size_t n = 0; n < numGroups; ++n)
+            {
+                auto& q = g[n];
+                q.x2 = numSamples > 1 ? Lanes::load (frameAt (n, numSamples - 2)) : q.x1;
+                q.x1 = Lanes::load (frameAt (n, numSamples - 1));
+            }
+
+            const auto c = LaneCoefficients::from (values);
+            Lanes s0[numGroups], s1[numGroups];
+
+            for (size_t n = 0; n < numGroups; ++n)
+            {
+                s0[n] = g[n].s0;
+                s1[n] = g[n].s1;
+            }
+
+            for (int t = 0; t < numSamples; ++t)
+            {
+                for (size_t n = 0; n < numGroups; ++n)
+                {
+                    const auto x = Lanes::load (frameAt (n, t));
+                    const auto y = c.b0 * x + s0[n];
+                    s0[n] = c.b1 * x - c.a1 * y + s1[n];
+                    s1[n] = c.b2 * x - c.a2 * y;
+                    y.store (frameAt (n, t));
+                }
+            }
+
+            for (size_t n = 0; n < numGroups; ++n)
+            {
+                g[n].s0 = s0[n];
+                g[n].s1 = s1[n];
+            }
+
+            for (size_t n = 0; n < numGroups; ++n)
+            {
+                auto& q = g[n];
+                q.y2 = numSamples > 1 ? Lanes::load (frameAt (n, numSamples - 2)) : q.y1;
+                q.y1 = Lanes::load (frameAt (n, numSamples - 1));
             }
         }
 
-        // Clearing here bounds a NaN or infinity in the input to the block it arrived in.
         for (size_t n = 0; n < numGroups; ++n)
-        {
-            s0[n].finiteOrZero().store (state[2 * n]);
-            s1[n].finiteOrZero().store (state[2 * n + 1]);
-        }
+            g[n].store (state + numStateSlots * n);
     }
 
-    template <bool perSampleValues>
+    template <bool gliding>
     void runAllGroups (Frame* frames, size_t groupStride, Frame* state, const float* values,
                        int numSamples, int numGroups) noexcept
     {
         for (int g = 0; g < numGroups; g += 4)
         {
             auto* groupFrames = frames + (size_t) g * groupStride;
-            auto* groupState = state + 2 * g;
+            auto* groupState = state + numStateSlots * (size_t) g;
 
             switch (juce::jmin (4, numGroups - g))
             {
-                case 4:  runGroups<4, perSampleValues> (groupFrames, groupStride, groupState, values, numSamples); break;
-                case 3:  runGroups<3, perSampleValues> (groupFrames, groupStride, groupState, values, numSamples); break;
-                case 2:  runGroups<2, perSampleValues> (groupFrames, groupStride, groupState, values, numSamples); break;
-                default: runGroups<1, perSampleValues> (groupFrames, groupStride, groupState, values, numSamples); break;
+                case 4:  runGroups<4, gliding> (groupFrames, groupStride, groupState, values, numSamples); break;
+                case 3:  runGroups<3, gliding> (groupFrames, groupStride, groupState, values, numSamples); break;
+                case 2:  runGroups<2, gliding> (groupFrames, groupStride, groupState, values, numSamples); break;
+                default: runGroups<1, gliding> (groupFrames, groupStride, groupState, values, numSamples); break;
             }
         }
     }
@@ -213,7 +317,7 @@ void MultiChannelSmoothIirFilter::prepare()
     groupBuffers.assign (numFrames, Frame {});
     scratchBlock.assign ((size_t) preparedBlockSize, 0.0f);
     glideValues.assign ((size_t) preparedBlockSize * 5, 0.0f);
-    filterState.assign ((size_t) preparedGroups * 2, Frame {});
+    filterState.assign ((size_t) preparedGroups * numStateSlots, Frame {});
     order = 2;
 
     restartAt (readBiquad (*coefficients));

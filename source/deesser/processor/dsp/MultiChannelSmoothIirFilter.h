@@ -6,8 +6,9 @@
 
 #include <vector>
 
-/** A second-order IIR filter (transposed direct form II) for up to numGroups × 4
-    channels, which glides to a new coefficient set like SmoothIirFilter.
+/** A second-order IIR filter for up to numGroups × 4 channels, which glides to a new
+    coefficient set like SmoothIirFilter (transposed direct form II while steady, direct
+    form I while gliding).
 
     Channels are filtered in groups of four, one group per 128-bit vector of four floats
     (SSE where available, otherwise a scalar loop over the four lanes); the width is fixed
@@ -74,7 +75,8 @@ public:
     /** The channel each lane of each group writes back to; null for missing channels. */
     std::vector<float*> lanePointers;
 
-    /** Recursion state: s0 and s1 of group g at positions 2g and 2g + 1. */
+    /** Recursion state, six four-lane values per group: s0 and s1 of the transposed direct
+        form II, then the last two inputs and outputs for the direct form I of a glide. */
     std::vector<Frame> filterState;
 
     /** Order of the state layout (always 2). */

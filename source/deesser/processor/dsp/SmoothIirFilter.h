@@ -4,8 +4,12 @@
 
 #include <juce_dsp/juce_dsp.h>
 
-/** A one-channel second-order IIR filter (transposed direct form II) that glides to a
-    new coefficient set instead of switching to it.
+/** A one-channel second-order IIR filter that glides to a new coefficient set instead of
+    switching to it.
+
+    Steady sets run the transposed direct form II; while the coefficients glide the filter
+    runs the direct form I on its last inputs and outputs, which holds the pass-band gain
+    under moving poles, and hands over to the transposed form exactly when the glide ends.
 
     The filter shares its coefficient set with its owner, who assigns new values into it in
     place; the filter notices the change at its next `process` and glides to it over
@@ -37,8 +41,12 @@ public:
     /** The set the owner writes into. */
     juce::dsp::IIR::Coefficients<float>::Ptr coefficients;
 
-    /** Recursion state s0, s1. */
+    /** Recursion state s0, s1 of the transposed direct form II. */
     std::array<float, 2> filterState {};
+
+    /** The last two input and output samples, newest first: the state of the direct form I
+        that runs while the coefficients glide. */
+    std::array<float, 2> inputHistory {}, outputHistory {};
 
     /** Order of `coefficients` when the filter last looked. */
     size_t order = 2;
