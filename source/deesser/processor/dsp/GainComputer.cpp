@@ -47,7 +47,7 @@ void GainComputer::process (const float* input, int numSamples, float* output) n
 
     numSamples = std::min (numSamples, (int) gains.size());
 
-    if (input == nullptr || numSamples <= 0)
+    if (numSamples <= 0)
         return;
 
     const auto r = stableCoefficient (rmsCoef);
@@ -60,7 +60,7 @@ void GainComputer::process (const float* input, int numSamples, float* output) n
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const auto x = input[i];
+        const auto x = input != nullptr ? input[i] : 0.0f;
         const auto meanSquare = (x * x) * (1.0f - r) + (r * rmsLevel) * rmsLevel;
         rmsLevel = std::sqrt (meanSquare);
 

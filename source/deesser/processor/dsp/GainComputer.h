@@ -72,7 +72,8 @@ struct GainComputer
     void reset() noexcept;
 
     /** Computes one gain per input sample into `gains` and, when output is not null, into
-        output. At most gains.size() samples are processed (the prepared block size).
+        output. At most gains.size() samples are processed (the prepared block size); a
+        null input counts as silence.
 
         A non-finite input sample cannot lock the detector: non-finite detector or
         smoothing states are cleared at the end of the call, and the gains are always
