@@ -22,12 +22,16 @@ struct BiquadGlide
     /** The values the recursion uses; always a finite set. */
     BiquadValues currentValues { 1.0f, 0.0f, 0.0f, 0.0f, 0.0f };
 
+    /** Roots of `targetValues`. */
     BiquadRoots targetRoots = coefficientsToRoots (targetValues.data(), targetValues.size());
+
+    /** Where the glide stands; the gain is the one derived for the moved zeros and poles. */
     BiquadRoots currentRoots = targetRoots;
 
     /** Per-sample step of each root. */
     BiquadRoots rootIncrements;
 
+    /** A glide is running. */
     bool gliding = false;
 
     /** Glide length in samples; 0 or less switches to a new set at once. */
