@@ -90,7 +90,6 @@ private:
     /** Runs the whole per-block path on at most the prepared number of samples. */
     void processPiece (juce::AudioBuffer<float>& buffer);
     void reprepareBandFilters (int activeChannels);
-    void clearNonFiniteStates() noexcept;
     void clearBandBuffers() noexcept;
 
     float focusOrderFor (int order) const noexcept;

@@ -219,16 +219,6 @@ void BrimsoltaAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer)
     for (int ch = c; ch < buffer.getNumChannels(); ++ch)
         buffer.clear (ch, 0, n);
 
-    clearNonFiniteStates();
-}
-
-void BrimsoltaAudioProcessor::clearNonFiniteStates() noexcept
-{
-    // One non-finite sample would otherwise keep the level detector from reducing anything
-    // until the next reset.
-    if (! std::isfinite (gainComputer.rmsLevel))
-        gainComputer.rmsLevel = 0.0f;
-
-    if (! std::isfinite (gainComputer.state))
-        gainComputer.state = 0.0f;
+    // The filters and the gain computer clear non-finite states at the end of their own
+    // process calls, so a NaN or an infinity costs at most the block it arrives in.
 }
