@@ -27,11 +27,11 @@ namespace
     }
 
     /** The three-band output of one channel with a gain of 1, from plain biquads. */
-    std::vector<float> referenceOutput (const std::vector<float>& x, bool monitor)
+    std::vector<float> referenceOutput (const std::vector<float>& x, bool monitor, double sampleRate)
     {
-        const auto edges = computeBandEdges (5000.0f, 1.0f, (float) rate);
-        const auto low = designLinkwitzRiley2 (edges.lowHz, (float) rate);
-        const auto high = designLinkwitzRiley2 (edges.highHz, (float) rate);
+        const auto edges = computeBandEdges (5000.0f, 1.0f, (float) sampleRate);
+        const auto low = designLinkwitzRiley2 (edges.lowHz, (float) sampleRate);
+        const auto high = designLinkwitzRiley2 (edges.highHz, (float) sampleRate);
 
         const auto lowBand = filtered (filtered (x, low.lowPass), high.lowPass);
         const auto lowBandHigh = filtered (filtered (x, low.lowPass), high.highPass);
@@ -71,10 +71,13 @@ namespace
 
 TEST (BrimsoltaSignalPath, BelowThresholdTheBandsSumToTheirCrossoverAndAreNearlyFlat)
 {
+    // The second case is prepared at another rate first: preparing again must design every
+    // filter anew for the new rate.
     for (const bool monitor : { false, true })
     {
-        ProcessorHarness harness (Set::ambisonic (1));
+        ProcessorHarness harness (Set::ambisonic (1), monitor ? 96000.0 : rate);
         harness.set ("threshold", 0.0f);
+        harness.prepare (rate, 512);
         harness.set ("monitorBand", monitor ? 1.0f : 0.0f);
 
         const int length = 8192;
@@ -88,7 +91,7 @@ TEST (BrimsoltaSignalPath, BelowThresholdTheBandsSumToTheirCrossoverAndAreNearly
 
         for (int ch = 0; ch < 4; ++ch)
         {
-            const auto expected = referenceOutput (inputs[(size_t) ch], monitor);
+            const auto expected = referenceOutput (inputs[(size_t) ch], monitor, rate);
             auto worst = 0.0f;
 
             for (int i = 0; i < length; ++i)
