@@ -1,3 +1,4 @@
+#include "BlockRunner.h"
 #include "HostedPluginLoader.h"
 #include "SampleCensus.h"
 
@@ -104,27 +105,17 @@ namespace
     SampleCensus runNoise (juce::AudioPluginInstance& instance, int numChannels, double sampleRate, int blockSize,
                            double seconds, juce::Random& random)
     {
-        SampleCensus census;
-        juce::AudioBuffer<float> audio (numChannels, blockSize);
-        juce::MidiBuffer midi;
-        const auto blocks = juce::jmax (1, (int) (seconds * sampleRate / blockSize));
         auto phase = 0.0;
+        const auto increment = juce::MathConstants<double>::twoPi * 6000.0 / sampleRate;
 
-        for (int block = 0; block < blocks; ++block)
-        {
-            fillWithNoise (audio, random, 0.3f);
+        return runBlocks (instance, numChannels, blockSize, juce::jmax (1, (int) (seconds * sampleRate / blockSize)),
+                          [&] (juce::AudioBuffer<float>& block, int)
+                          {
+                              fillWithNoise (block, random, 0.3f);
 
-            for (int i = 0; i < blockSize; ++i)
-            {
-                audio.addSample (0, i, 0.6f * (float) std::sin (phase));
-                phase += juce::MathConstants<double>::twoPi * 6000.0 / sampleRate;
-            }
-
-            instance.processBlock (audio, midi);
-            census.add (audio, blockSize);
-        }
-
-        return census;
+                              for (int i = 0; i < block.getNumSamples(); ++i, phase += increment)
+                                  block.addSample (0, i, 0.6f * (float) std::sin (phase));
+                          });
     }
 
     void expectCleanProcessing (juce::AudioPluginInstance& instance, int numChannels)
@@ -157,19 +148,58 @@ namespace
             const auto after = runNoise (instance, numChannels, sampleRate, maximumBlock, 0.1, random);
             EXPECT_TRUE (after.isClean()) << sampleRate << " Hz after a NaN burst";
 
-            // Silence and empty blocks.
-            juce::AudioBuffer<float> silence (numChannels, maximumBlock);
-            silence.clear();
-            instance.processBlock (silence, midi);
-            SampleCensus quiet;
-            quiet.add (silence, maximumBlock);
-            EXPECT_TRUE (quiet.isClean());
+            // Two seconds of silence: the decaying filter tails must not turn subnormal.
+            const auto quiet = runBlocks (instance, numChannels, maximumBlock, (int) (2.0 * sampleRate / maximumBlock),
+                                          [] (juce::AudioBuffer<float>& block, int) { block.clear(); });
+            EXPECT_TRUE (quiet.isClean()) << sampleRate << " Hz, silence";
 
             juce::AudioBuffer<float> empty (numChannels, 0);
             instance.processBlock (empty, midi);
         }
 
         instance.releaseResources();
+    }
+
+    /** Output level over input level of a low tone on W, in dB, after the filters settle. */
+    double lowToneGainDb (juce::AudioPluginInstance& instance, int numChannels)
+    {
+        instance.prepareToPlay (48000.0, 512);
+        auto phase = 0.0;
+        double inputSquares = 0.0, outputSquares = 0.0;
+
+        for (int index = 0; index < 40; ++index)
+        {
+            juce::AudioBuffer<float> block (numChannels, 512);
+            block.clear();
+
+            for (int i = 0; i < 512; ++i, phase += juce::MathConstants<double>::twoPi * 200.0 / 48000.0)
+                block.setSample (0, i, 0.5f * (float) std::sin (phase));
+
+            const auto inputRms = block.getRMSLevel (0, 0, 512);
+            juce::MidiBuffer midi;
+            instance.processBlock (block, midi);
+
+            if (index >= 20)
+            {
+                inputSquares += inputRms * inputRms;
+                outputSquares += juce::square (block.getRMSLevel (0, 0, 512));
+            }
+        }
+
+        instance.releaseResources();
+        return 10.0 * std::log10 (outputSquares / inputSquares);
+    }
+
+    /** The low band passes; with "Monitor" on only the processed band is heard. */
+    void expectTheBandSplit (juce::AudioPluginInstance& instance, int numChannels)
+    {
+        auto* monitor = findParameter (instance, "Monitor");
+        ASSERT_NE (monitor, nullptr);
+
+        EXPECT_NEAR (lowToneGainDb (instance, numChannels), 0.0, 0.5);
+        monitor->setValueNotifyingHost (1.0f);
+        EXPECT_LT (lowToneGainDb (instance, numChannels), -30.0);
+        monitor->setValueNotifyingHost (0.0f);
     }
 
     /** Lets the instance take up parameter changes: LV2 hosting passes them to the
@@ -269,6 +299,7 @@ TEST (BrimsoltaLv2Host, ProcessesCleanlyAtSeveralRatesAndBlockSizes)
 {
     auto instance = load (Format::lv2);
     ASSERT_NE (instance, nullptr);
+    expectTheBandSplit (*instance, 64);
     expectCleanProcessing (*instance, 64);
 }
 
@@ -321,6 +352,7 @@ TEST (BrimsoltaVst3Host, ProcessesCleanlyAtOrdersOneToThree)
     {
         const auto set = Set::ambisonic (order);
         ASSERT_TRUE (instance->setBusesLayout (makeLayout (set, set))) << order;
+        expectTheBandSplit (*instance, set.size());
         expectCleanProcessing (*instance, set.size());
     }
 }
