@@ -165,8 +165,6 @@ void BrimsoltaAudioProcessor::prepareToPlay (double sampleRate, int maximumBlock
     midBandBuffer.setSize (channels, pieceSize);
     highBandBuffer.setSize (channels, pieceSize);
 
-    clearBandBuffers();
-
     // Forget the applied edges, so that the closing reset designs both for this rate.
     for (auto* smoother : { &lowEdgeSmoother, &highEdgeSmoother })
     {
@@ -238,17 +236,12 @@ void BrimsoltaAudioProcessor::reset()
     const auto order = currentOrder.load();
     virtualMicrophone.steerBeam (focusOrderFor (order), virtualMicAzimuthValue->load(), virtualMicElevationValue->load());
 
-    forEachBandFilter ([] (MultiChannelSmoothIirFilter& filter) { filter.prepare(); });
+    // Zeroes the band filters' states, takes their present sets without a glide and
+    // switches on the groups of the order in use.
+    reprepareBandFilters ((order + 1) * (order + 1));
 
     detectionLowPass->reset (0.0f);
     detectionHighPass->reset (0.0f);
-
-    const auto activeChannels = (order + 1) * (order + 1);
-
-    forEachBandFilter ([&] (MultiChannelSmoothIirFilter& filter)
-    {
-        filter.activeGroups = juce::jmin (filter.numGroups, (int) std::ceil ((double) activeChannels * 0.25));
-    });
 
     std::fill (gainVector.begin(), gainVector.end(), 0.0f);
 }
