@@ -15,6 +15,4 @@ struct HullHalfEdge
     std::uint64_t opposite = 0;
     std::uint64_t face = 0;
     std::uint64_t next = 0;        // next half-edge around the same face
-
-    bool isDisabled() const noexcept    { return endVertex == hullNoIndex; }
 };
