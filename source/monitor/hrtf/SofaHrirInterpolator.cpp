@@ -171,9 +171,12 @@ int SofaHrirInterpolator::loadSet (const juce::String& path)
     if (newFilterLength > maxFilterLength)
         return unusableData;
 
+    // Phases are unwrapped from bin to bin; with fewer than about three bins per sample of
+    // response the unwrapping misses turns near sharp notches, and the interpolated responses
+    // (and so the level of the decoded filters) would change with the rate.
     int newFftOrder = 0;
 
-    while ((1 << newFftOrder) < newFilterLength + blockSize - 1)
+    while ((1 << newFftOrder) < std::max (newFilterLength + blockSize - 1, 3 * newFilterLength))
         ++newFftOrder;
 
     const auto newFftSize = 1 << newFftOrder;

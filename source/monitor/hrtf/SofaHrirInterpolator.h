@@ -87,7 +87,8 @@ public:
     /** Target rate in Hz of the next load. */
     double sampleRate;
 
-    /** Enters the transform size only: fftSize is the power of two ≥ filterLength + blockSize − 1. */
+    /** Enters the transform size only: fftSize is the smallest power of two that is at least
+        filterLength + blockSize − 1 and at least three times filterLength. */
     int blockSize = 1024;
 
 private:
