@@ -129,29 +129,21 @@ namespace
         return block;
     }
 
+    /** The onset shared by all filters of the sets (all of one rate). */
     int sharedOnset (const std::vector<vqk::hrtf::DecoderFilterSet>& sets, int sampleRateHz)
     {
-        float peak = 0.0f;
-
-        for (const auto& set : sets)
-            if (set.sampleRateHz == sampleRateHz)
-                for (int c = 0; c < set.filters.getNumChannels(); ++c)
-                    peak = std::max (peak, set.filters.getMagnitude (c, 0, set.filters.getNumSamples()));
-
+        const auto threshold = vqk::hrtf::peakMagnitude (sets) * onsetThresholdRelative;
         int onset = std::numeric_limits<int>::max();
 
         for (const auto& set : sets)
         {
-            if (set.sampleRateHz != sampleRateHz)
-                continue;
-
             for (int c = 0; c < set.filters.getNumChannels(); ++c)
             {
                 const auto* samples = set.filters.getReadPointer (c);
 
                 for (int i = 0; i < set.filters.getNumSamples() && i < onset; ++i)
                 {
-                    if (std::abs (samples[i]) >= peak * onsetThresholdRelative)
+                    if (std::abs (samples[i]) >= threshold)
                     {
                         onset = i;
                         break;
@@ -213,20 +205,20 @@ int main (int argc, char** argv)
 
     for (const auto rate : vqk::hrtf::supportedSampleRates)
     {
-        const auto onset = sharedOnset (sets, rate);
+        std::vector<vqk::hrtf::DecoderFilterSet> ofRate;
 
-        for (const auto& set : sets)
+        for (auto& set : sets)
             if (set.sampleRateHz == rate)
-                cut.push_back ({ set.order, rate, cutAndFade (set.filters, onset, rate) });
+                ofRate.push_back (std::move (set));
+
+        const auto onset = sharedOnset (ofRate, rate);
+
+        for (const auto& set : ofRate)
+            cut.push_back ({ set.order, rate, cutAndFade (set.filters, onset, rate) });
     }
 
     // One factor for the whole set keeps the levels of all orders and rates together.
-    float peak = 0.0f;
-
-    for (const auto& set : cut)
-        for (int c = 0; c < set.filters.getNumChannels(); ++c)
-            peak = std::max (peak, set.filters.getMagnitude (c, 0, builtInLength));
-
+    const auto peak = vqk::hrtf::peakMagnitude (cut);
     const auto gain = peak > vqk::hrtf::maxPcm24Sample ? vqk::hrtf::maxPcm24Sample / peak : 1.0f;
 
     if (! outputFolder.createDirectory().wasOk())
@@ -240,7 +232,7 @@ int main (int argc, char** argv)
         set.filters.applyGain (gain);
         const auto data = set.order < firstFloatOrder ? pcm24File (set.filters, set.sampleRateHz)
                                                       : float32File (set.filters, set.sampleRateHz);
-        const auto file = outputFolder.getChildFile (vqk::hrtf::filterSetFileName ("builtin", set.order, set.sampleRateHz));
+        const auto file = outputFolder.getChildFile (vqk::hrtf::builtInFilterSetFileName (set.order, set.sampleRateHz));
 
         if (! file.replaceWithData (data.getData(), data.getSize()))
         {

@@ -123,4 +123,15 @@ int designFilterSets (SofaHrirInterpolator& interpolator, const juce::String& so
 
     return conversionSucceeded;
 }
+
+float peakMagnitude (const std::vector<DecoderFilterSet>& sets) noexcept
+{
+    float peak = 0.0f;
+
+    for (const auto& set : sets)
+        for (int c = 0; c < set.filters.getNumChannels(); ++c)
+            peak = std::max (peak, set.filters.getMagnitude (c, 0, set.filters.getNumSamples()));
+
+    return peak;
+}
 }

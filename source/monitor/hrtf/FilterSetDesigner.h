@@ -30,4 +30,7 @@ namespace vqk::hrtf
     */
     int designFilterSets (SofaHrirInterpolator& interpolator, const juce::String& sofaPath,
                           const std::function<bool()>& shouldCancel, std::vector<DecoderFilterSet>& sets);
+
+    /** The largest magnitude of any filter of the sets. */
+    float peakMagnitude (const std::vector<DecoderFilterSet>& sets) noexcept;
 }

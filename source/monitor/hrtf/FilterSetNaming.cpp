@@ -72,6 +72,11 @@ juce::String filterSetFileName (const juce::String& setName, int order, int samp
     return setName + "_" + juce::String (order) + "_" + juce::String (sampleRateHz) + ".wav";
 }
 
+juce::String builtInFilterSetFileName (int order, int sampleRateHz)
+{
+    return filterSetFileName ("builtin", order, sampleRateHz);
+}
+
 juce::File filterSetFolder (const juce::File& hrtfsFolder, const juce::String& setName)
 {
     if (! isValidSetName (setName) || hrtfsFolder == juce::File()

@@ -34,6 +34,10 @@ namespace vqk::hrtf
     /** "set_order_rate.wav", e.g. "ear_3_48000.wav". */
     juce::String filterSetFileName (const juce::String& setName, int order, int sampleRateHz);
 
+    /** Name of the embedded file of the built-in set for one order and rate, the key for
+        builtInFilterSets::find: "builtin_order_rate.wav". */
+    juce::String builtInFilterSetFileName (int order, int sampleRateHz);
+
     /** The folder of a set under hrtfsFolder; an invalid File when the name is not valid or
         hrtfsFolder is not an absolute path. */
     juce::File filterSetFolder (const juce::File& hrtfsFolder, const juce::String& setName);

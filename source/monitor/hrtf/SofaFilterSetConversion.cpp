@@ -26,12 +26,7 @@ int convertSofaToFilterSets (SofaHrirInterpolator& interpolator, const juce::Str
     if (designResult != conversionSucceeded)
         return designResult;
 
-    float peak = 0.0f;
-
-    for (const auto& set : sets)
-        for (int c = 0; c < set.filters.getNumChannels(); ++c)
-            peak = std::max (peak, set.filters.getMagnitude (c, 0, set.filters.getNumSamples()));
-
+    const auto peak = peakMagnitude (sets);
     const auto gain = peak > maxPcm24Sample ? maxPcm24Sample / peak : 1.0f;
 
     if (gainApplied != nullptr)

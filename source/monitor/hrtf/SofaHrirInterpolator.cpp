@@ -4,6 +4,7 @@
 #include <mysofa.h>
 
 #include <cmath>
+#include <filesystem>
 
 namespace
 {
@@ -32,6 +33,13 @@ namespace
                 return false;
 
         return true;
+    }
+
+    /** A regular file (or a link to one): devices and pipes could block the reader for ever. */
+    bool isRegularFile (const juce::String& path)
+    {
+        std::error_code error;
+        return std::filesystem::is_regular_file (std::filesystem::u8path (path.toStdString()), error);
     }
 
     bool isFiniteArray (const std::vector<float>& values) noexcept
@@ -68,8 +76,9 @@ int SofaHrirInterpolator::reload (const juce::String& path)
 int SofaHrirInterpolator::loadSet (const juce::String& path)
 {
     // The library reads standard input for "-", and relative paths depend on the process's
-    // working folder: only an existing file named by an absolute path is opened.
-    if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile())
+    // working folder: only an existing regular file named by an absolute path is opened.
+    if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile()
+        || ! isRegularFile (path))
         return noSuchFile;
 
     setLoaded = false;

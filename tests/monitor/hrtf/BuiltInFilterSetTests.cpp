@@ -12,7 +12,7 @@ namespace
 {
     std::unique_ptr<juce::AudioFormatReader> readerFor (int order, int rate)
     {
-        const auto* file = builtInFilterSets::find (filterSetFileName ("builtin", order, rate).toRawUTF8());
+        const auto* file = builtInFilterSets::find (builtInFilterSetFileName (order, rate).toRawUTF8());
 
         if (file == nullptr)
             return {};
@@ -32,7 +32,7 @@ TEST (BuiltInFilterSet, FiftyFilesInTheirFormats)
     {
         for (int order = 1; order <= 10; ++order)
         {
-            const auto* file = builtInFilterSets::find (filterSetFileName ("builtin", order, rate).toRawUTF8());
+            const auto* file = builtInFilterSets::find (builtInFilterSetFileName (order, rate).toRawUTF8());
             ASSERT_NE (file, nullptr) << order << " " << rate;
             EXPECT_EQ (file->size, bytes[order - 1]) << order << " " << rate;
 

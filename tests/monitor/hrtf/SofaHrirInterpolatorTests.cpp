@@ -142,6 +142,7 @@ TEST_F (SofaHrirInterpolatorFixture, BadInputGetsItsResult)
         { "relative path", "ear.sofa", SofaHrirInterpolator::noSuchFile },
         { "missing file", scratch.get().getChildFile ("missing.sofa").getFullPathName(), SofaHrirInterpolator::noSuchFile },
         { "folder", scratch.get().getFullPathName(), SofaHrirInterpolator::noSuchFile },
+        { "device that never ends", "/dev/zero", SofaHrirInterpolator::noSuchFile },
         { "not SOFA", notSofa.getFullPathName(), SofaHrirInterpolator::libraryRejectedFile },
         { "truncated", truncated.getFullPathName(), SofaHrirInterpolator::libraryRejectedFile },
         { "hemisphere", makeFixture ("hemisphere", hemisphere).getFullPathName(), SofaHrirInterpolator::directionsDoNotSurround },
