@@ -62,6 +62,14 @@ bool isValidSetName (const juce::String& name)
    #if JUCE_WINDOWS
     if (name.endsWithChar ('.') || name.endsWithChar (' '))
         return false;
+
+    // Device names address no folder at all, with or without an extension.
+    const auto stem = name.upToFirstOccurrenceOf (".", false, false).trimEnd().toUpperCase();
+
+    if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL"
+        || ((stem.startsWith ("COM") || stem.startsWith ("LPT")) && stem.length() == 4
+            && stem.getLastCharacter() >= '0' && stem.getLastCharacter() <= '9'))
+        return false;
    #endif
 
     return true;

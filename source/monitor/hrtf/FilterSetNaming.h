@@ -27,8 +27,8 @@ namespace vqk::hrtf
 
     /** False for any name that could leave or confuse the `HRTFs` folder: empty, "." or "..",
         a folder separator ('/' or '\\' on every platform), a leading '~' or a control
-        character; on Windows also a drive colon, or a trailing period or space (which
-        Windows drops from folder names). */
+        character; on Windows also a drive colon, a trailing period or space (which Windows
+        drops from folder names) or a device name such as "NUL" or "COM1". */
     bool isValidSetName (const juce::String& name);
 
     /** "set_order_rate.wav", e.g. "ear_3_48000.wav". */
