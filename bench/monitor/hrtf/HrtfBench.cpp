@@ -37,10 +37,26 @@ namespace
         const auto hrtfs = folder.getFile().getChildFile ("HRTFs");
         SofaHrirInterpolator interpolator (44100.0);
 
+        // The longest stretch without a look at the cancel request bounds how long a
+        // cancelled conversion keeps running.
+        auto lastCheck = juce::Time::getMillisecondCounterHiRes();
+        double longestStep = 0.0;
+        auto timeChecks = [&]
+        {
+            const auto now = juce::Time::getMillisecondCounterHiRes();
+            longestStep = std::max (longestStep, now - lastCheck);
+            lastCheck = now;
+            return false;
+        };
+
         for (auto _ : state)
-            benchmark::DoNotOptimize (vqk::hrtf::convertSofaToFilterSets (interpolator, kemarPath, hrtfs));
+        {
+            lastCheck = juce::Time::getMillisecondCounterHiRes();
+            benchmark::DoNotOptimize (vqk::hrtf::convertSofaToFilterSets (interpolator, kemarPath, hrtfs, timeChecks));
+        }
 
         state.counters["peakMemory_MB"] = peakResidentMegabytes();
+        state.counters["longestStepBetweenCancelChecks_ms"] = longestStep;
         folder.getFile().deleteRecursively();
     }
 

@@ -13,18 +13,24 @@ namespace vqk::hrtf
 {
 namespace
 {
-    int loadAtRate (SofaHrirInterpolator& interpolator, const juce::String& sofaPath, int sampleRateHz)
+    int loadAtRate (SofaHrirInterpolator& interpolator, const juce::String& sofaPath, int sampleRateHz,
+                    const std::function<bool()>& shouldCancel)
     {
         interpolator.sampleRate = sampleRateHz;
         interpolator.blockSize = 1024;
+        interpolator.shouldCancel = shouldCancel;
 
         const auto result = interpolator.isLoaded() ? interpolator.reload (sofaPath)
                                                     : interpolator.load (sofaPath);
+        interpolator.shouldCancel = nullptr;
 
         switch (result)
         {
             case SofaHrirInterpolator::loaded:
                 return interpolator.isLoaded() ? conversionSucceeded : sofaLoadFailed;
+
+            case SofaHrirInterpolator::loadCancelled:
+                return conversionCancelled;
 
             case SofaHrirInterpolator::unusableData:
             case SofaHrirInterpolator::directionsDoNotSurround:
@@ -94,7 +100,7 @@ int designFilterSets (SofaHrirInterpolator& interpolator, const juce::String& so
         if (cancelled())
             return fail (conversionCancelled);
 
-        const auto loadResult = loadAtRate (interpolator, sofaPath, rate);
+        const auto loadResult = loadAtRate (interpolator, sofaPath, rate, shouldCancel);
 
         if (loadResult != conversionSucceeded)
             return fail (loadResult);

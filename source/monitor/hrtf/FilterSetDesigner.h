@@ -24,7 +24,8 @@ namespace vqk::hrtf
         the decoding gains into one filter per channel, and the filters get the order
         weighting.
 
-        shouldCancel, when given, is asked after every load and before every order.
+        shouldCancel, when given, is asked during every load (between parts of the
+        resampling and of the spectra) and before every order.
         Returns a ConversionResult; on success `sets` holds 50 sets, rate by rate and within
         a rate order by order, every value a finite number. On failure `sets` is empty.
     */

@@ -4,6 +4,7 @@
 #include <mysofa.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 
 namespace
@@ -19,7 +20,10 @@ namespace
     // the spectra take 4 × M × fftSize floats.
     constexpr int maxFilterLength = 1 << 16;
     constexpr std::uint64_t maxSpectrumFloatsPerArray = std::uint64_t (1) << 25;
-    constexpr double minSofaSampleRate = 1000.0;
+    constexpr double minSofaSampleRate = 8000.0;   // the library resamples nothing slower
+
+    // How many measurements a load handles between two looks at the cancel request.
+    constexpr std::uint64_t measurementsPerCancelCheck = 32;
     constexpr double maxSofaSampleRate = 1.0e6;
 
     // A hull face whose plane passes closer than this to the centre (unit sphere) means the
@@ -149,22 +153,20 @@ int SofaHrirInterpolator::loadSet (const juce::String& path)
         for (int i = 0; i < 3; ++i)
             positions[(size_t) m][(size_t) i] = set->SourcePosition.values[m * 3 + (std::uint64_t) i];
 
+    std::vector<float> responses;
+    std::uint64_t resampledLength = numSamples;
+
     if (fileRate != (double) (float) sampleRate)
     {
-        libraryCode = mysofa_resample (set.get(), (float) sampleRate);
+        const auto result = resample (*set, responses, resampledLength);
 
-        if (libraryCode != MYSOFA_OK)
-        {
-            errorCode = libraryCode;
-            return libraryRejectedFile;
-        }
+        if (result != loaded)
+            return result;
     }
-
-    const std::uint64_t resampledLength = set->N;
-
-    if (resampledLength < 1 || resampledLength > (std::uint64_t) maxFilterLength
-        || set->DataIR.values == nullptr || set->DataIR.elements != numMeasurements * numReceivers * resampledLength)
-        return unusableData;
+    else
+    {
+        responses.assign (set->DataIR.values, set->DataIR.values + set->DataIR.elements);
+    }
 
     std::vector<int> shifts (delays.size());
     int largestShift = 0;
@@ -228,12 +230,15 @@ int SofaHrirInterpolator::loadSet (const juce::String& path)
 
     for (std::uint64_t m = 0; m < numMeasurements; ++m)
     {
+        if (m % measurementsPerCancelCheck == 0 && cancelRequested())
+            return loadCancelled;
+
         for (int ear = 0; ear < 2; ++ear)
         {
             auto& spectrum = *spectra[ear];
             std::fill (spectrum.begin(), spectrum.end(), 0.0f);
 
-            const auto* response = set->DataIR.values + (m * numReceivers + (std::uint64_t) ear) * resampledLength;
+            const auto* response = responses.data() + (m * numReceivers + (std::uint64_t) ear) * resampledLength;
             const auto shift = (size_t) shifts[(size_t) m * 2 + (size_t) ear];
 
             for (std::uint64_t j = 0; j < resampledLength; ++j)
@@ -262,6 +267,85 @@ int SofaHrirInterpolator::loadSet (const juce::String& path)
 
     computeSourceFilter (0);
     setLoaded = true;
+    return loaded;
+}
+
+bool SofaHrirInterpolator::cancelRequested() const
+{
+    return shouldCancel != nullptr && shouldCancel();
+}
+
+int SofaHrirInterpolator::resample (const MYSOFA_HRTF& set, std::vector<float>& responses, std::uint64_t& newLength)
+{
+    // The library resamples a whole set in one call, which takes over a second for a large
+    // set at 192 kHz. Each response is resampled on its own from a fresh state, so handing it
+    // the set in parts gives the same result and room to stop between them.
+    const std::uint64_t numMeasurements = set.M, numReceivers = set.R, length = set.N;
+    newLength = 0;
+
+    for (std::uint64_t first = 0; first < numMeasurements; first += measurementsPerCancelCheck)
+    {
+        if (cancelRequested())
+            return loadCancelled;
+
+        const auto count = std::min<std::uint64_t> (measurementsPerCancelCheck, numMeasurements - first);
+        const auto numValues = count * numReceivers * length;
+
+        SofaSetPointer part (static_cast<MYSOFA_HRTF*> (std::calloc (1, sizeof (MYSOFA_HRTF))));
+        auto* values = static_cast<float*> (std::malloc ((size_t) numValues * sizeof (float)));
+        auto* rate = static_cast<float*> (std::malloc (sizeof (float)));
+
+        if (part != nullptr)
+        {
+            part->DataIR.values = values;
+            part->DataSamplingRate.values = rate;
+        }
+        else
+        {
+            std::free (values);
+            std::free (rate);
+        }
+
+        if (part == nullptr || values == nullptr || rate == nullptr)
+            return unusableData;
+
+        part->I = 1;
+        part->C = 3;
+        part->R = set.R;
+        part->E = set.E;
+        part->N = set.N;
+        part->M = (unsigned) count;
+        std::copy_n (set.DataIR.values + first * numReceivers * length, (size_t) numValues, values);
+        part->DataIR.elements = (unsigned) numValues;
+        *rate = set.DataSamplingRate.values[0];
+        part->DataSamplingRate.elements = 1;
+
+        const auto libraryCode = mysofa_resample (part.get(), (float) sampleRate);
+
+        if (libraryCode != MYSOFA_OK)
+        {
+            errorCode = libraryCode;
+            return libraryRejectedFile;
+        }
+
+        if (first == 0)
+        {
+            newLength = part->N;
+
+            if (newLength < 1 || newLength > (std::uint64_t) maxFilterLength)
+                return unusableData;
+
+            responses.assign ((size_t) (numMeasurements * numReceivers * newLength), 0.0f);
+        }
+
+        if (part->N != newLength || part->DataIR.values == nullptr
+            || part->DataIR.elements != count * numReceivers * newLength)
+            return unusableData;
+
+        std::copy_n (part->DataIR.values, (size_t) part->DataIR.elements,
+                     responses.begin() + (std::ptrdiff_t) (first * numReceivers * newLength));
+    }
+
     return loaded;
 }
 

@@ -4,9 +4,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
+
+struct MYSOFA_HRTF;
 
 /** One head-related impulse response set from a SOFA file, resampled to a target rate, that
     gives the left and right responses for any direction by interpolating magnitude and
@@ -28,7 +31,8 @@ public:
         libraryRejectedFile = 1,   ///< libmysofa could not read or check the file (see getErrorCode)
         noSuchFile = 2,            ///< empty or relative path, a folder or nothing at the path
         unusableData = 3,          ///< dimensions, rates, delays or values that cannot be used
-        directionsDoNotSurround = 4   ///< the measurement directions leave the listener uncovered
+        directionsDoNotSurround = 4,  ///< the measurement directions leave the listener uncovered
+        loadCancelled = 5             ///< shouldCancel asked to stop; nothing is loaded
     };
 
     /** The error-code value before a load has asked the library. It differs from every
@@ -87,12 +91,18 @@ public:
     /** Target rate in Hz of the next load. */
     double sampleRate;
 
+    /** Asked now and then during a load (a few times per hundred measurements); when it
+        returns true the load stops with loadCancelled. */
+    std::function<bool()> shouldCancel;
+
     /** Enters the transform size only: fftSize is the smallest power of two that is at least
         filterLength + blockSize − 1 and at least three times filterLength. */
     int blockSize = 1024;
 
 private:
     int loadSet (const juce::String& path);
+    int resample (const MYSOFA_HRTF& set, std::vector<float>& responses, std::uint64_t& newLength);
+    bool cancelRequested() const;
     bool buildTriangulation (const std::vector<std::array<float, 3>>& positions);
     void computeSourceFilter (int slot);
     void packHalfSpectrum (float* data) const noexcept;
