@@ -1,4 +1,3 @@
-#include "ScratchFolder.h"
 #include "SofaFixtures.h"
 
 #include <FilterSetNaming.h>
@@ -159,28 +158,41 @@ namespace
             if (! kemar.existsAsFile())
                 return;
 
-            scratch = std::make_unique<ScratchFolder>();
-            hrtfsFolder = scratch->get().getChildFile ("HRTFs");
-            SofaHrirInterpolator interpolator (44100.0);
+            // CTest runs every test in a process of its own. The conversion is kept beside the
+            // test binary, marked with that binary's date and size, so that it runs once per
+            // build rather than once per test.
+            const auto executable = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+            const auto cache = executable.getParentDirectory().getChildFile ("kemar_conversion");
+            const auto stamp = cache.getChildFile ("results.txt");
+            const auto key = juce::String (executable.getLastModificationTime().toMilliseconds())
+                               + " " + juce::String (executable.getSize());
 
-            kemarResult = convertSofaToFilterSets (interpolator, kemar.getFullPathName(), hrtfsFolder, {}, &kemarGain);
+            juce::InterProcessLock lock ("vqk_hrtf_tests_kemar_conversion");
+            const juce::InterProcessLock::ScopedLockType hold (lock);
+            hrtfsFolder = cache.getChildFile ("HRTFs");
+            auto lines = juce::StringArray::fromLines (stamp.loadFileAsString());
 
-            const juce::File defaultSet ("/usr/share/libmysofa/default.sofa");
+            if (lines.size() < 4 || lines[0] != key)
+            {
+                cache.deleteRecursively();
+                SofaHrirInterpolator interpolator (44100.0);
+                float gain = 0.0f;
+                const auto kemarResult = convertSofaToFilterSets (interpolator, kemar.getFullPathName(), hrtfsFolder, {}, &gain);
+                const auto defaultResult = convertSofaToFilterSets (interpolator, "/usr/share/libmysofa/default.sofa", hrtfsFolder);
 
-            if (defaultSet.exists())
-                defaultResult = convertSofaToFilterSets (interpolator, defaultSet.getFullPathName(), hrtfsFolder);
+                lines = { key, juce::String (kemarResult), juce::String (defaultResult), juce::String (gain, 6) };
+                stamp.replaceWithText (lines.joinIntoString ("\n"));
+            }
 
-            measurements.load (kemar);
-        }
-
-        static void TearDownTestSuite()
-        {
-            scratch.reset();
+            kemarResult = lines[1].getIntValue();
+            defaultResult = lines[2].getIntValue();
+            kemarGain = lines[3].getFloatValue();
+            available = measurements.load (kemar);
         }
 
         void SetUp() override
         {
-            if (scratch == nullptr)
+            if (! available)
                 GTEST_SKIP() << "Debian's KEMAR set is not installed";
         }
 
@@ -205,7 +217,7 @@ namespace
             return out;
         }
 
-        static inline std::unique_ptr<ScratchFolder> scratch;
+        static inline bool available = false;
         static inline juce::File hrtfsFolder;
         static inline int kemarResult = -100, defaultResult = -100;
         static inline float kemarGain = 0.0f;
