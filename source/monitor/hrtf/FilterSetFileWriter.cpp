@@ -1,0 +1,54 @@
+#include "FilterSetFileWriter.h"
+
+namespace vqk::hrtf
+{
+bool replaceFileContents (const juce::File& file, const void* data, std::size_t numBytes)
+{
+    if (file == juce::File() || file.isDirectory() || ! file.getParentDirectory().createDirectory().wasOk())
+        return false;
+
+    juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
+
+    {
+        juce::FileOutputStream stream (temporary.getFile(), 16384);
+
+        if (! stream.openedOk() || ! stream.write (data, numBytes))
+            return false;
+
+        stream.flush();
+
+        if (stream.getStatus().failed())
+            return false;
+    }
+
+    if (temporary.getFile().getSize() != (juce::int64) numBytes)
+        return false;
+
+    return temporary.overwriteTargetFileWithTemporary();
+}
+
+bool writeFilterSetFile (const juce::File& file, const juce::AudioBuffer<float>& filters, int sampleRateHz)
+{
+    juce::MemoryBlock wavData;
+
+    {
+        auto* memoryStream = new juce::MemoryOutputStream (wavData, false);
+        juce::WavAudioFormat format;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            format.createWriterFor (memoryStream, sampleRateHz,
+                                    juce::AudioChannelSet::canonicalChannelSet (filters.getNumChannels()),
+                                    24, {}, 0));
+
+        if (writer == nullptr)
+        {
+            delete memoryStream;
+            return false;
+        }
+
+        if (! writer->writeFromAudioSampleBuffer (filters, 0, filters.getNumSamples()))
+            return false;
+    }
+
+    return replaceFileContents (file, wavData.getData(), wavData.getSize());
+}
+}

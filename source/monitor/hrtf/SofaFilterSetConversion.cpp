@@ -1,0 +1,51 @@
+#include "SofaFilterSetConversion.h"
+#include "FilterSetDesigner.h"
+#include "FilterSetFileWriter.h"
+#include "SofaHrirInterpolator.h"
+
+namespace vqk::hrtf
+{
+int convertSofaToFilterSets (SofaHrirInterpolator& interpolator, const juce::String& sofaPath,
+                             const juce::File& hrtfsFolder, const std::function<bool()>& shouldCancel,
+                             float* gainApplied)
+{
+    if (gainApplied != nullptr)
+        *gainApplied = 1.0f;
+
+    const auto setName = setNameFromPath (sofaPath);
+
+    if (! isValidSetName (setName))
+        return invalidSetName;
+
+    if (filterSetFolder (hrtfsFolder, setName) == juce::File())
+        return fileWriteFailed;
+
+    std::vector<DecoderFilterSet> sets;
+    const auto designResult = designFilterSets (interpolator, sofaPath, shouldCancel, sets);
+
+    if (designResult != conversionSucceeded)
+        return designResult;
+
+    const auto peak = peakMagnitude (sets);
+    const auto gain = peak > maxPcm24Sample ? maxPcm24Sample / peak : 1.0f;
+
+    if (gainApplied != nullptr)
+        *gainApplied = gain;
+
+    for (auto& set : sets)
+    {
+        if (shouldCancel != nullptr && shouldCancel())
+            return conversionCancelled;
+
+        if (gain != 1.0f)
+            set.filters.applyGain (gain);
+
+        const auto file = filterSetFile (hrtfsFolder, setName, set.order, set.sampleRateHz);
+
+        if (! writeFilterSetFile (file, set.filters, set.sampleRateHz))
+            return fileWriteFailed;
+    }
+
+    return conversionSucceeded;
+}
+}

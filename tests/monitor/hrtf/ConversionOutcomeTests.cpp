@@ -1,0 +1,131 @@
+#include "ScratchFolder.h"
+#include "SofaFixtures.h"
+
+#include <FilterSetNaming.h>
+#include <SofaFilterSetConversion.h>
+#include <SofaHrirInterpolator.h>
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <gtest/gtest.h>
+
+using namespace vqk::hrtf;
+
+namespace
+{
+    class ConversionOutcome : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            if (sofaFixtures::ncgenPath().isEmpty())
+                GTEST_SKIP() << "netCDF's ncgen is not installed";
+
+            hrtfs = scratch.get().getChildFile ("HRTFs");
+        }
+
+        juce::String fixture (const juce::String& name, double amplitude = 0.5,
+                              std::vector<sofaFixtures::Measurement> measurements = sofaFixtures::grid (30.0, -90.0, 90.0, 30.0))
+        {
+            sofaFixtures::Spec spec;
+            spec.measurements = std::move (measurements);
+            spec.sample = [amplitude] (int, int, int j) { return j == 2 ? amplitude : 0.0; };
+            const auto file = sofaFixtures::write (scratch.get(), name, spec);
+            EXPECT_TRUE (file.existsAsFile());
+            return file.getFullPathName();
+        }
+
+        int storedFiles (const juce::String& set) const
+        {
+            return hrtfs.getChildFile (set).getNumberOfChildFiles (juce::File::findFilesAndDirectories);
+        }
+
+        ScratchFolder scratch;
+        juce::File hrtfs;
+        SofaHrirInterpolator interpolator { 44100.0 };
+    };
+}
+
+TEST_F (ConversionOutcome, EachFailureHasItsOwnResult)
+{
+    const auto hemisphere = fixture ("half", 0.5, sofaFixtures::grid (30.0, 0.0, 90.0, 30.0));
+
+    EXPECT_EQ (convertSofaToFilterSets (interpolator, scratch.get().getChildFile ("missing.sofa").getFullPathName(), hrtfs),
+               sofaLoadFailed);
+    EXPECT_EQ (convertSofaToFilterSets (interpolator, scratch.get().getFullPathName() + "/..sofa", hrtfs), invalidSetName);
+    EXPECT_EQ (convertSofaToFilterSets (interpolator, scratch.get().getFullPathName() + "/.sofa", hrtfs), invalidSetName);
+    EXPECT_EQ (convertSofaToFilterSets (interpolator, scratch.get().getFullPathName() + "/~me.sofa", hrtfs), invalidSetName);
+    EXPECT_EQ (convertSofaToFilterSets (interpolator, hemisphere, hrtfs), setNotConvertible);
+    EXPECT_EQ (convertSofaToFilterSets (interpolator, fixture ("ear"), juce::File()), fileWriteFailed);
+    EXPECT_FALSE (hrtfs.exists());
+
+    // A folder where a filter file belongs.
+    hrtfs.getChildFile ("ear").getChildFile ("ear_3_48000.wav").createDirectory();
+    EXPECT_EQ (convertSofaToFilterSets (interpolator, fixture ("ear"), hrtfs), fileWriteFailed);
+}
+
+TEST_F (ConversionOutcome, ConvertingAgainReplacesEveryFileWhole)
+{
+    const auto path = fixture ("ear");
+    const auto oldFile = filterSetFile (hrtfs, "ear", 1, 44100);
+    oldFile.getParentDirectory().createDirectory();
+    juce::MemoryBlock junk (1 << 20, true);
+    oldFile.replaceWithData (junk.getData(), junk.getSize());
+
+    ASSERT_EQ (convertSofaToFilterSets (interpolator, path, hrtfs), conversionSucceeded);
+    EXPECT_EQ (storedFiles ("ear"), 50);
+    EXPECT_LT (oldFile.getSize(), 4096);
+
+    juce::WavAudioFormat format;
+    std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (oldFile.createInputStream().release(), true));
+    ASSERT_NE (reader, nullptr);
+    EXPECT_EQ (reader->numChannels, 4u);
+    EXPECT_EQ (reader->lengthInSamples, 15);   // 16 samples at 48 kHz
+}
+
+TEST_F (ConversionOutcome, CancellingStopsSoonAndIsReported)
+{
+    const auto path = fixture ("ear");
+    int calls = 0;
+    auto countOnly = [&calls] { ++calls; return false; };
+    ASSERT_EQ (convertSofaToFilterSets (interpolator, path, hrtfs, countOnly), conversionSucceeded);
+    EXPECT_GE (calls, 5 * 10 + 50);   // every rate, every order and every file
+
+    for (const int stopAfter : { 1, 20, 60, 90 })
+    {
+        int asked = 0;
+        auto stop = [&asked, stopAfter] { return ++asked > stopAfter; };
+        EXPECT_EQ (convertSofaToFilterSets (interpolator, path, hrtfs, stop), conversionCancelled) << stopAfter;
+        EXPECT_EQ (asked, stopAfter + 1) << stopAfter;
+    }
+}
+
+TEST_F (ConversionOutcome, LoudSetIsScaledAsAWholeNotClipped)
+{
+    float gain = 0.0f;
+    ASSERT_EQ (convertSofaToFilterSets (interpolator, fixture ("loud", 40.0), hrtfs, {}, &gain), conversionSucceeded);
+    EXPECT_LT (gain, 1.0f);
+    EXPECT_GT (gain, 0.0f);
+
+    float peak = 0.0f;
+
+    for (const auto rate : supportedSampleRates)
+    {
+        for (int order = 1; order <= 10; ++order)
+        {
+            juce::WavAudioFormat format;
+            std::unique_ptr<juce::AudioFormatReader> reader (
+                format.createReaderFor (filterSetFile (hrtfs, "loud", order, rate).createInputStream().release(), true));
+            ASSERT_NE (reader, nullptr);
+            juce::Range<float> range[121];
+            reader->readMaxLevels (0, reader->lengthInSamples, range, (int) reader->numChannels);
+
+            for (unsigned c = 0; c < reader->numChannels; ++c)
+                peak = std::max ({ peak, range[c].getEnd(), -range[c].getStart() });
+        }
+    }
+
+    // The largest value of the set reaches full scale and nothing lies beyond it.
+    EXPECT_GT (peak, 0.999f);
+    EXPECT_LE (peak, 1.0f);
+}
