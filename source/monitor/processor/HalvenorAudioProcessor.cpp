@@ -1,5 +1,7 @@
 #include "HalvenorAudioProcessor.h"
+#include "HalvenorProcessorThreads.h"
 
+#include "SofaHrirInterpolator.h"
 #include "UhjPhaseNetworks.h"
 
 
@@ -31,6 +33,7 @@ HalvenorAudioProcessor::HalvenorAudioProcessor()
 HalvenorAudioProcessor::HalvenorAudioProcessor (const MonitorBusRules& rules)
     : juce::AudioProcessor (makeBusesProperties (rules)),
       juce::Thread ("SofaProcess"),
+      hrtfsFolder (vqk::platform::applicationDataFolder().getChildFile ("Vqk").getChildFile ("Jrqvelune").getChildFile ("HRTFs")),
       busRules (rules),
       maxOrder (rules.maxOrder()),
       parameters (*this, nullptr, stateType, createParameterLayout()),
@@ -42,6 +45,7 @@ HalvenorAudioProcessor::HalvenorAudioProcessor (const MonitorBusRules& rules)
     parameters.state.setProperty (defaultHrtfId(), true, nullptr);
     parameters.state.setProperty (customHrtfPathId(), juce::String(), nullptr);
     parameters.state.setProperty (currentHrtfId(), builtInHrtfName, nullptr);
+    currentHrtfName = builtInHrtfName;
 
     for (int c = 0; c < 4; ++c)
     {
@@ -51,11 +55,22 @@ HalvenorAudioProcessor::HalvenorAudioProcessor (const MonitorBusRules& rules)
 
     for (int i = 0; i < (maxOrder + 1) * (maxOrder + 1); ++i)
         channelConvolutions.add (new juce::dsp::Convolution (convolutionQueue));
+
+    sofaInterpolator = std::make_unique<SofaHrirInterpolator> (44100.0);
+    stateMirror = std::make_unique<StateMirror> (*this);
+    filterSetLoader = std::make_unique<FilterSetLoader> (*this);
 }
 
 HalvenorAudioProcessor::~HalvenorAudioProcessor()
 {
-    stopThread (2000);
+    // A running conversion looks at the exit request and stops within moments; the thread
+    // is never killed, which could leave the host in a broken state.
+    signalThreadShouldExit();
+    notify();
+    waitForThreadToExit (-1);
+
+    filterSetLoader = nullptr;
+    stateMirror = nullptr;
 }
 
 //==============================================================================
@@ -162,8 +177,25 @@ void HalvenorAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockS
     }
 
     // The filter set is handed over before the engines are prepared, so that preparing
-    // installs it at once instead of fading it in after the first blocks.
-    loadHrtfSet (parameters.state.getProperty (currentHrtfId()).toString());
+    // installs it at once instead of fading it in after the first blocks. No audio runs
+    // now, so it is read and installed right here.
+    wantedRate = filtersAvailable ? (int) sampleRate : 0;
+
+    // The order cannot exceed what the input channels hold.
+    const auto ceiling = (int) std::floor (std::sqrt ((double) getTotalNumInputChannels())) - 1;
+
+    if (ceiling >= 1 && wantedOrder > ceiling)
+    {
+        wantedOrder = ceiling;
+        lastOrder = ceiling;
+    }
+
+    delete pendingSet.exchange (nullptr);
+
+    {
+        auto set = readWantedFilterSet();
+        installFilterSet (set);
+    }
 
     const auto numEngines = juce::jmin (getTotalNumInputChannels(), channelConvolutions.size());
 
@@ -210,35 +242,17 @@ void HalvenorAudioProcessor::updateLatencyForMethod (int methodIndex)
 }
 
 //==============================================================================
-void HalvenorAudioProcessor::loadHrtfSet (juce::String)
-{
-    if (! filtersAvailable)
-    {
-        // No filter set exists for this rate: W alone on both ears.
-        for (int j = 0; j < channelConvolutions.size(); ++j)
-        {
-            juce::AudioBuffer<float> impulse (1, 1);
-            impulse.setSample (0, 0, j == 0 ? 1.0f : 0.0f);
-            channelConvolutions[j]->loadImpulseResponse (std::move (impulse), getSampleRate(),
-                                                         juce::dsp::Convolution::Stereo::no,
-                                                         juce::dsp::Convolution::Trim::no,
-                                                         juce::dsp::Convolution::Normalise::no);
-            channelConvolutions[j]->reset();
-        }
-    }
-}
-
-void HalvenorAudioProcessor::run()
-{
-    while (! threadShouldExit())
-        wait (100);
-}
-
 //==============================================================================
 void HalvenorAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    // copyState takes the parameter values still pending in the tree into the copy.
-    const auto state = parameters.copyState();
+    // copyState takes the parameter values still pending in the tree into the copy; the
+    // path that the worker thread writes may not have reached the tree yet.
+    auto state = parameters.copyState();
+
+    {
+        const juce::ScopedLock sl (nameLock);
+        state.setProperty (customHrtfPathId(), customHrtfPath, nullptr);
+    }
 
     if (auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
@@ -265,5 +279,13 @@ void HalvenorAudioProcessor::setStateInformation (const void* data, int sizeInBy
     if (! state.hasProperty (currentHrtfId()))
         state.setProperty (currentHrtfId(), builtInHrtfName, nullptr);
 
+    {
+        const juce::ScopedLock sl (nameLock);
+        customHrtfPath = state.getProperty (customHrtfPathId()).toString();
+    }
+
+    // The restored set replaces the one in use at the next block, or at prepareToPlay.
+    setCurrentHrtfName (state.getProperty (currentHrtfId()).toString());
     parameters.replaceState (state);
+    filterSetLoader->notify();
 }

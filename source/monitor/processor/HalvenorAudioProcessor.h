@@ -7,7 +7,10 @@
 #include <atomic>
 
 #include "AmbisonicOrderDetector.h"
+#include "FilterSet.h"
 #include "MonitorBusLayouts.h"
+
+class SofaHrirInterpolator;
 
 /** Tarvelune's audio processor: renders ambisonic input (ACN/SN3D) to stereo by a
     cardioid stereo decode, UHJ super stereo (IIR or FIR phase network) or binaural
@@ -63,9 +66,39 @@ public:
     /** 128 samples for the UHJ FIR method, 0 for every other. */
     void updateLatencyForMethod (int methodIndex);
 
-    /** Loads the binaural filter set of that name for the current order and rate into the
-        channel engines. */
+    /** Selects the binaural filter set of that name (the built-in one or a stored one) and
+        loads it for the current order and rate. Called on the message thread; the set is read
+        on a loader thread and the audio thread hands it to the channel engines. */
     void loadHrtfSet (juce::String setName);
+
+    /** The built-in filters for the current order and rate: (order + 1)^2 channels of 256
+        samples, or no channels where no data exist. */
+    juce::AudioBuffer<float> loadBuiltInFilterSet() const;
+
+    /** The name of the filter set in use (the state's "currentHRTF"). */
+    juce::String getCurrentHrtfName() const;
+
+    /** The folder that holds the stored filter sets, one folder per set. */
+    const juce::File hrtfsFolder;
+
+    //==============================================================================
+    /** The conversion request protocol between the HRTF manager and the worker thread. */
+    enum class LoaderState : int { idle, requested, busy, done };
+
+    /** Asks the worker thread to convert a SOFA file into a stored filter set, and starts
+        it. Refused (false) while a request waits or a conversion runs, or for an empty path. */
+    bool requestConversion (const juce::String& path);
+
+    bool loadRequested() const noexcept  { return loaderState.load (std::memory_order_acquire) == LoaderState::requested; }
+    bool loaderBusy() const noexcept     { return loaderState.load (std::memory_order_acquire) == LoaderState::busy; }
+    bool loaderDone() const noexcept     { return loaderState.load (std::memory_order_acquire) == LoaderState::done; }
+
+    /** Takes a finished conversion's result and makes room for the next request; the state
+        must be done (otherwise nothing changes and -1 is returned). */
+    int collectConversionResult();
+
+    /** The SOFA file of the last request. */
+    juce::String getSofaPath() const;
 
     /** The worker thread "SofaProcess". */
     void run() override;
@@ -94,10 +127,9 @@ public:
     /** Ambisonic order in use, written by the audio thread. */
     std::atomic<int> currentOrder { 7 };
 
-    std::atomic<bool> loadRequested { false };
+    /** Result of the last conversion (0 done, a nonzero code per failure), -1 until one
+        has finished; valid once loaderDone() holds. */
     std::atomic<int> loadResult { -1 };
-    std::atomic<bool> loaderBusy { false };
-    std::atomic<bool> loaderDone { false };
 
     /** True when the last prepared rate is one of 44.1, 48, 88.2, 96 and 192 kHz. */
     std::atomic<bool> filtersAvailable { false };
@@ -119,6 +151,34 @@ private:
 
     static bool isSupportedRate (double sampleRate) noexcept;
 
+    class FilterSetLoader;
+    class StateMirror;
+
+    /** The set that a load would install now. */
+    FilterSetTag wantedFilterSetTag() const noexcept;
+    /** Reads the wanted set on the calling thread (never the audio thread). */
+    PreparedFilterSet readWantedFilterSet() const;
+    /** Hands a set to the channel engines and records it as installed. */
+    void installFilterSet (PreparedFilterSet& set);
+    /** Audio thread: installs a set that the loader has read, when it is still wanted. */
+    void installPendingFilterSet();
+    void setCurrentHrtfName (const juce::String& name);
+    void mirrorFieldsIntoState (juce::ValueTree& state) const;
+
+    mutable juce::CriticalSection nameLock;
+    juce::String currentHrtfName;
+    juce::String sofaPath;
+    juce::String customHrtfPath;
+    std::atomic<std::uint32_t> nameGeneration { 0 };
+
+    std::atomic<int> wantedOrder { 7 };
+    std::atomic<int> wantedRate { -1 };   // -1 before the first prepareToPlay, 0 for a rate without filter sets
+    std::atomic<std::uint64_t> installedTag { ~(std::uint64_t) 0 };
+    std::atomic<PreparedFilterSet*> pendingSet { nullptr };
+    std::atomic<PreparedFilterSet*> retiredSet { nullptr };
+
+    std::atomic<LoaderState> loaderState { LoaderState::idle };
+
     int lastOrder = 7;
     int lastMethod = 0;
     float lastGain = 1.0f;
@@ -136,6 +196,10 @@ private:
 
     juce::OwnedArray<juce::dsp::Convolution> referenceFirs, quadratureFirs;
     juce::OwnedArray<juce::dsp::Convolution> channelConvolutions;
+
+    std::unique_ptr<SofaHrirInterpolator> sofaInterpolator;
+    std::unique_ptr<FilterSetLoader> filterSetLoader;
+    std::unique_ptr<StateMirror> stateMirror;
 
     std::atomic<float>* methodValue = nullptr;
     std::atomic<float>* gainDbValue = nullptr;

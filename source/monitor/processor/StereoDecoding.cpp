@@ -51,12 +51,12 @@ void HalvenorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 
     if (m == 3 && order != lastOrder)
     {
+        // The loader reads the set of the new order; it is installed once it is there.
         lastOrder = order;
-        loadHrtfSet (parameters.state.getProperty (currentHrtfId()).toString());
-
-        for (int i = 0; i < juce::jmin (numIn, channelConvolutions.size()); ++i)
-            channelConvolutions[i]->reset();
+        wantedOrder = order;
     }
+
+    installPendingFilterSet();
 
     if (preparedBlockSize <= 0)
     {

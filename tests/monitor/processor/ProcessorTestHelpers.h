@@ -2,13 +2,21 @@
 
 #include "HalvenorAudioProcessor.h"
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 /** Reads the processor's internals that the tests check. */
 struct HalvenorProcessorTestAccess
 {
     static int numChannelEngines (const HalvenorAudioProcessor& p) { return p.channelConvolutions.size(); }
     static float lastGain (const HalvenorAudioProcessor& p)        { return p.lastGain; }
+
+    /** The wanted filter set is installed in the engines (they may still be fading it in). */
+    static bool wantedSetInstalled (const HalvenorAudioProcessor& p)
+    {
+        return p.pendingSet.load() == nullptr && p.installedTag.load() == p.wantedFilterSetTag().pack();
+    }
 };
 
 inline MonitorBusRules rulesFor (vqk::platform::HostKind kind, int version = 0, bool vst3 = false)
@@ -48,4 +56,42 @@ juce::AudioBuffer<float> runBlock (HalvenorAudioProcessor& p, int numSamples, Fi
     juce::MidiBuffer midi;
     p.processBlock (buffer, midi);
     return buffer;
+}
+
+/** Runs blocks of the same input until two blocks in a row give the same output: a filter
+    set of a new order is read off the audio thread and fades in over about 50 ms. The input
+    must not ring into the next block. Gives up after about two seconds. */
+template <typename Fill>
+juce::AudioBuffer<float> runUntilSettled (HalvenorAudioProcessor& p, int numSamples, Fill&& fill)
+{
+    // The block that detects a new order asks for its set; the audio thread installs it
+    // once the loader has read it, and the engines build it in the background.
+    runBlock (p, numSamples, fill);
+
+    for (int attempt = 0; attempt < 400 && ! HalvenorProcessorTestAccess::wantedSetInstalled (p); ++attempt)
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        runBlock (p, numSamples, fill);
+    }
+
+    std::this_thread::sleep_for (std::chrono::milliseconds (30));
+    auto previous = runBlock (p, numSamples, fill);
+
+    for (int attempt = 0; attempt < 400; ++attempt)
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        auto out = runBlock (p, numSamples, fill);
+        bool same = true;
+
+        for (int ch = 0; ch < 2 && same; ++ch)
+            for (int i = 0; i < numSamples && same; ++i)
+                same = out.getSample (ch, i) == previous.getSample (ch, i);
+
+        if (same)
+            return out;
+
+        previous = out;
+    }
+
+    return previous;
 }

@@ -121,19 +121,22 @@ TEST (StereoDecoding, UhjQuadratureIsNinetyDegreesFromTheReference)
 
 TEST (StereoDecoding, BinauralRendersOnlyTheDetectedOrder)
 {
-    // Until a filter set is loaded the channel engines hold a unit impulse at 44.1 kHz: the left
-    // ear is the sum of the rendered channels, the right ear mirrors the negative degrees.
-    auto p = makePreparedProcessor (3, 44100.0, 512);
-    auto fill = [] (int ch, int i) { return i == 0 && ch < 4 ? (float) (ch + 1) : (i == 0 ? 100.0f : 0.0f); };
-    auto lowOrderOnly = [] (int ch, int i) { return i == 0 && ch < 4 ? (float) (ch + 1) : 0.0f; };
-    const auto out = runBlock (*p, 64, lowOrderOnly);
-    EXPECT_EQ (p->currentOrder.load(), 1);
-    EXPECT_FLOAT_EQ (out.getSample (0, 0), 1.0f + 2.0f + 3.0f + 4.0f);
-    EXPECT_FLOAT_EQ (out.getSample (1, 0), 1.0f - 2.0f + 3.0f + 4.0f);
+    // Orders 0 and 1 carry signal and orders 2 and 3 are silent, so the order is 1 whatever
+    // orders 4 to 7 carry: their channels are not rendered.
+    auto p = makePreparedProcessor (3, 48000.0, 512);
+    auto lowOrders = [] (int ch, int i) { return i == 0 && ch < 4 ? (float) (ch + 1) * 0.25f : 0.0f; };
+    auto withHighOrders = [&] (int ch, int i) { return ch >= 16 && i == 0 ? 0.5f : lowOrders (ch, i); };
 
-    // The order holds between evaluations: channels above order 1 are not rendered.
-    const auto held = runBlock (*p, 64, fill);
-    EXPECT_FLOAT_EQ (held.getSample (0, 0), 10.0f);
+    const auto plain = runUntilSettled (*p, 512, lowOrders);
+    EXPECT_EQ (p->currentOrder.load(), 1);
+    EXPECT_GT (plain.getMagnitude (0, 0, 512), 0.01f);
+
+    const auto loud = runBlock (*p, 512, withHighOrders);
+    EXPECT_EQ (p->currentOrder.load(), 1);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 512; ++i)
+            ASSERT_EQ (plain.getSample (ch, i), loud.getSample (ch, i)) << ch << ", " << i;
 }
 
 TEST (StereoDecoding, BinauralAtAnUnsupportedRateCarriesWAlone)

@@ -1,0 +1,81 @@
+#pragma once
+
+// The helper threads of HalvenorAudioProcessor, shared by its source files.
+
+#include "HalvenorAudioProcessor.h"
+
+//==============================================================================
+class HalvenorAudioProcessor::FilterSetLoader  : public juce::Thread
+{
+public:
+    explicit FilterSetLoader (HalvenorAudioProcessor& p)
+        : juce::Thread ("FilterSetLoader"), processor (p)
+    {
+        startThread (juce::Thread::Priority::low);
+    }
+
+    ~FilterSetLoader() override
+    {
+        stopThread (-1);
+        delete processor.pendingSet.exchange (nullptr);
+        delete processor.retiredSet.exchange (nullptr);
+    }
+
+    void run() override
+    {
+        std::uint64_t lastPublished = ~(std::uint64_t) 0;
+
+        while (! threadShouldExit())
+        {
+            delete processor.retiredSet.exchange (nullptr);
+
+            const auto wanted = processor.wantedFilterSetTag();
+
+            // Nothing to load before the first prepareToPlay, or while the wanted set is
+            // installed or waits for the audio thread.
+            const auto needed = wanted.sampleRate >= 0
+                             && wanted.pack() != processor.installedTag.load()
+                             && (processor.pendingSet.load() == nullptr || lastPublished != wanted.pack());
+
+            if (needed)
+            {
+                auto set = std::make_unique<PreparedFilterSet> (processor.readWantedFilterSet());
+
+                // Only a set that is still wanted goes to the audio thread; an older one
+                // that it has not taken yet is replaced.
+                if (set->tag == processor.wantedFilterSetTag())
+                {
+                    lastPublished = set->tag.pack();
+                    delete processor.pendingSet.exchange (set.release());
+                }
+
+                continue;
+            }
+
+            // Order changes come from the audio thread, which does not signal: look again
+            // every few milliseconds.
+            wait (20);
+        }
+    }
+
+private:
+    HalvenorAudioProcessor& processor;
+};
+
+//==============================================================================
+/** Copies the fields that other threads write into the state tree, on the message thread. */
+class HalvenorAudioProcessor::StateMirror  : public juce::AsyncUpdater
+{
+public:
+    explicit StateMirror (HalvenorAudioProcessor& p) : processor (p) {}
+    ~StateMirror() override { cancelPendingUpdate(); }
+
+    void handleAsyncUpdate() override
+    {
+        processor.mirrorFieldsIntoState (processor.parameters.state);
+    }
+
+private:
+    HalvenorAudioProcessor& processor;
+};
+

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include "ProcessorTestHelpers.h"
+#include "TemporaryAppData.h"
+
+
+using vqk::platform::HostKind;
+
+namespace
+{
+std::unique_ptr<HalvenorAudioProcessor> binauralProcessor (const juce::String& setName, double rate = 48000.0, int block = 256)
+{
+    auto p = std::make_unique<HalvenorAudioProcessor> (rulesFor (HostKind::other));
+
+    setParameter (*p, "method", 3.0f);
+    p->setRateAndBufferSizeDetails (rate, block);
+
+    // A restored project names the set; prepareToPlay installs it.
+    juce::MemoryBlock state;
+    p->getStateInformation (state);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+    xml->setAttribute ("currentHRTF", setName);
+    juce::AudioProcessor::copyXmlToBinary (*xml, state);
+    p->setStateInformation (state.getData(), (int) state.getSize());
+
+    p->prepareToPlay (rate, block);
+    return p;
+}
+
+/** Only the first-order channels carry a unit sample, each with its own weight. */
+auto firstOrderImpulses (int ch, int i) { return i == 0 && ch < 4 ? (float) (ch + 1) : 0.0f; }
+
+float filterTap (int c, int i) { return i == c ? 0.1f * (float) (c + 1) : (i == 8 ? -0.05f : 0.0f); }
+
+} // namespace
+
+TEST (FilterSetLoading, StoredSetRendersLeftAndMirroredRightEar)
+{
+    TemporaryAppData appData;
+    appData.writeSet ("MyHead", 1, 48000, 4, 16, filterTap);
+    auto p = binauralProcessor ("MyHead");
+
+    // Prepared at 7th order, for which the set has no file; the input is of 1st order.
+    EXPECT_FALSE (p->hrtfLoadedFromFile.load());
+    const auto out = runUntilSettled (*p, 256, firstOrderImpulses);
+    ASSERT_EQ (p->currentOrder.load(), 1);
+    EXPECT_TRUE (p->hrtfLoadedFromFile.load());
+
+    // left = sum of h_c * x_c; right = h0 * x0 - h1 * x1 + h2 * x2 + h3 * x3, with x_c = (c + 1) delta.
+    for (int i = 0; i < 16; ++i)
+    {
+        float left = 0.0f, right = 0.0f;
+
+        for (int c = 0; c < 4; ++c)
+        {
+            left += (float) (c + 1) * filterTap (c, i);
+            right += (c == 1 ? -1.0f : 1.0f) * (float) (c + 1) * filterTap (c, i);
+        }
+
+        EXPECT_NEAR (out.getSample (0, i), left, 2e-5f) << i;
+        EXPECT_NEAR (out.getSample (1, i), right, 2e-5f) << i;
+    }
+}
+
+TEST (FilterSetLoading, BadOrMissingSetsAreSilentAndReported)
+{
+    TemporaryAppData appData;
+
+    // Not a WAV file at all, and a WAV file cut short in its header.
+    const auto garbage = appData.hrtfs().getChildFile ("Garbage/Garbage_1_48000.wav");
+    garbage.getParentDirectory().createDirectory();
+    garbage.replaceWithText ("this is not audio");
+
+    const auto whole = appData.writeSet ("Cut", 1, 48000, 4, 16, filterTap);
+    juce::MemoryBlock bytes;
+    whole.loadFileAsData (bytes);
+    whole.replaceWithData (bytes.getData(), 30);
+
+    // Longer than a second: refused rather than read.
+    appData.writeSet ("Long", 1, 48000, 1, 48001, [] (int, int i) { return i == 0 ? 1.0f : 0.0f; });
+
+    // The built-in name in other letters is a stored name that does not exist.
+    for (const auto* name : { "Missing", "Garbage", "Cut", "Long", "google resonance (youtube360)", "", ".", "..", "../Other", "a/b", "~user" })
+    {
+        auto p = binauralProcessor (name);
+        EXPECT_FALSE (p->hrtfLoadedFromFile.load()) << name;
+        const auto out = runBlock (*p, 256, firstOrderImpulses);
+        EXPECT_EQ (out.getMagnitude (0, 0, 256), 0.0f) << name;
+        EXPECT_EQ (out.getMagnitude (1, 0, 256), 0.0f) << name;
+    }
+}
+
+TEST (FilterSetLoading, ExtraChannelsOfAFileAreIgnored)
+{
+    TemporaryAppData appData;
+
+    // A 1st-order file with 121 channels: only the first four reach the engines.
+    appData.writeSet ("Wide", 1, 48000, 121, 16, [] (int c, int i) { return i == 0 ? 0.01f * (float) (c + 1) : 0.0f; });
+    auto p = binauralProcessor ("Wide");
+    const auto out = runUntilSettled (*p, 256, firstOrderImpulses);
+    EXPECT_TRUE (p->hrtfLoadedFromFile.load());
+    EXPECT_NEAR (out.getSample (0, 0), 0.01f * (1 + 4 + 9 + 16), 1e-4f);
+}
+
+TEST (FilterSetLoading, BuiltInSetAtEveryRateAndWAloneElsewhere)
+{
+    for (int rate : { 44100, 48000, 88200, 96000, 192000 })
+    {
+        auto p = binauralProcessor ("Google Resonance (YouTube360)", rate);
+        EXPECT_TRUE (p->hrtfLoadedFromFile.load()) << rate;
+        const auto filters = p->loadBuiltInFilterSet();
+        EXPECT_EQ (filters.getNumChannels(), 64) << rate;
+        EXPECT_EQ (filters.getNumSamples(), 256) << rate;
+
+        const auto out = runBlock (*p, 256, [] (int ch, int i) { return ch == 0 && i == 0 ? 1.0f : 0.0f; });
+        EXPECT_GT (out.getMagnitude (0, 0, 256), 0.01f) << rate;
+        EXPECT_EQ (out.getMagnitude (0, 0, 256), out.getMagnitude (1, 0, 256)) << "W is the same on both ears";
+    }
+
+    // 32 kHz has no filter sets: W passes alone and the flag keeps its value.
+    auto p = binauralProcessor ("Google Resonance (YouTube360)", 32000.0);
+    EXPECT_FALSE (p->hrtfLoadedFromFile.load());
+    const auto out = runBlock (*p, 256, [] (int ch, int i) { return i == 0 ? (float) (ch + 1) : 0.0f; });
+    EXPECT_FLOAT_EQ (out.getSample (0, 0), 1.0f);
+    EXPECT_FLOAT_EQ (out.getSample (1, 0), 1.0f);
+}
+
+TEST (FilterSetLoading, SelectingASetWhileRunningReachesTheEngines)
+{
+    TemporaryAppData appData;
+    appData.writeSet ("Quiet", 1, 48000, 4, 16, [] (int c, int i) { return c == 0 && i == 0 ? 0.25f : 0.0f; });
+    auto p = binauralProcessor ("Google Resonance (YouTube360)");
+    runBlock (*p, 256, firstOrderImpulses);
+
+    p->loadHrtfSet ("Quiet");
+    EXPECT_EQ (p->parameters.state.getProperty (HalvenorAudioProcessor::currentHrtfId()).toString(), "Quiet");
+
+    const auto out = runUntilSettled (*p, 256, [] (int ch, int i) { return ch == 0 && i == 0 ? 1.0f : 0.0f; });
+    EXPECT_NEAR (out.getSample (0, 0), 0.25f, 1e-4f);
+    EXPECT_TRUE (p->hrtfLoadedFromFile.load());
+}
+
+TEST (FilterSetLoading, OrderChangeLoadsTheSetOfTheNewOrder)
+{
+    TemporaryAppData appData;
+    appData.writeSet ("Two", 1, 48000, 4, 8, [] (int c, int i) { return c == 0 && i == 0 ? 0.5f : 0.0f; });
+    appData.writeSet ("Two", 2, 48000, 9, 8, [] (int c, int i) { return c == 0 && i == 0 ? 0.125f : 0.0f; });
+    auto p = binauralProcessor ("Two");
+
+    auto orderTwoSignal = [] (int ch, int i) { return i == 0 && ch < 9 ? (ch == 0 ? 1.0f : 0.001f) : 0.0f; };
+    const auto out = runUntilSettled (*p, 256, orderTwoSignal);
+    EXPECT_EQ (p->currentOrder.load(), 2);
+    EXPECT_NEAR (out.getSample (0, 0), 0.125f, 1e-3f);
+}

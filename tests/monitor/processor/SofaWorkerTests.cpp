@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include "ProcessorTestHelpers.h"
+#include "TemporaryAppData.h"
+
+#include <chrono>
+#include <thread>
+
+using vqk::platform::HostKind;
+
+namespace
+{
+const juce::File kemar ("/usr/share/libmysofa/MIT_KEMAR_normal_pinna.sofa");
+
+bool waitUntilDone (const HalvenorAudioProcessor& p, int seconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (seconds);
+
+    while (! p.loaderDone() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+
+    return p.loaderDone();
+}
+
+juce::String savedAttribute (HalvenorAudioProcessor& p, const char* name)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize())->getStringAttribute (name);
+}
+} // namespace
+
+TEST (SofaWorker, AFileThatCannotBeLoadedEndsWithAFailure)
+{
+    TemporaryAppData appData;
+    HalvenorAudioProcessor p (rulesFor (HostKind::other));
+
+    EXPECT_FALSE (p.requestConversion ({}));
+    EXPECT_TRUE (p.loadRequested() == false && p.loaderBusy() == false && p.loaderDone() == false);
+
+    const auto missing = appData.root.getChildFile ("missing.sofa").getFullPathName();
+    ASSERT_TRUE (p.requestConversion (missing));
+    ASSERT_TRUE (waitUntilDone (p, 10));
+    EXPECT_FALSE (p.loaderBusy());
+    EXPECT_EQ (p.loadResult.load(), -1);
+    EXPECT_EQ (savedAttribute (p, "customHRTFPath"), missing);
+    EXPECT_EQ (p.getSofaPath(), missing);
+
+    EXPECT_EQ (p.collectConversionResult(), -1);
+    EXPECT_FALSE (p.loaderDone());
+    EXPECT_EQ (p.collectConversionResult(), -1) << "nothing left to collect";
+    EXPECT_FALSE (appData.hrtfs().getChildFile ("missing").exists());
+}
+
+TEST (SofaWorker, ConvertsASofaFileIntoASetThatLoadsByName)
+{
+    if (! kemar.existsAsFile())
+        GTEST_SKIP() << "Debian's libmysofa data are not installed";
+
+    TemporaryAppData appData;
+    HalvenorAudioProcessor p (rulesFor (HostKind::other));
+    ASSERT_TRUE (p.requestConversion (kemar.getFullPathName()));
+    EXPECT_FALSE (p.requestConversion (kemar.getFullPathName())) << "a second request waits for the first";
+
+    ASSERT_TRUE (waitUntilDone (p, 120));
+    EXPECT_EQ (p.collectConversionResult(), 0);
+
+    const auto folder = appData.hrtfs().getChildFile ("MIT_KEMAR_normal_pinna");
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, "*.wav"), 50);
+
+    setParameter (p, "method", 3.0f);
+    p.setRateAndBufferSizeDetails (48000.0, 256);
+    p.loadHrtfSet ("MIT_KEMAR_normal_pinna");
+    p.prepareToPlay (48000.0, 256);
+    EXPECT_TRUE (p.hrtfLoadedFromFile.load());
+
+    const auto out = runBlock (p, 256, [] (int ch, int i) { return ch == 0 && i == 0 ? 1.0f : 0.0f; });
+    EXPECT_GT (out.getMagnitude (0, 0, 256), 0.01f);
+
+    // A new request is served once the result is collected.
+    EXPECT_TRUE (p.requestConversion (appData.root.getChildFile ("other.sofa").getFullPathName()));
+    ASSERT_TRUE (waitUntilDone (p, 10));
+}
+
+TEST (SofaWorker, DestroyingTheProcessorDuringAConversionReturnsPromptly)
+{
+    if (! kemar.existsAsFile())
+        GTEST_SKIP() << "Debian's libmysofa data are not installed";
+
+    TemporaryAppData appData;
+    auto p = std::make_unique<HalvenorAudioProcessor> (rulesFor (HostKind::other));
+    ASSERT_TRUE (p->requestConversion (kemar.getFullPathName()));
+
+    while (! p->loaderBusy() && ! p->loaderDone())
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+    std::this_thread::sleep_for (std::chrono::milliseconds (300));
+    const auto start = std::chrono::steady_clock::now();
+    p = nullptr;
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_LT (std::chrono::duration_cast<std::chrono::milliseconds> (elapsed).count(), 2000);
+}
