@@ -5,23 +5,19 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "HostedPluginLoader.h"
+#include "SampleCensus.h"
+
 #include <cmath>
 
 namespace
 {
 using Set = juce::AudioChannelSet;
 
-std::unique_ptr<juce::AudioPluginInstance> loadTarvelune (double rate = 48000.0, int block = 512)
+std::unique_ptr<juce::AudioPluginInstance> loadTarvelune (HostedPluginLoader& loader, double rate = 48000.0, int block = 512)
 {
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, TARVELUNE_VST3_PATH);
-
-    if (types.isEmpty())
-        return nullptr;
-
     juce::String error;
-    auto instance = format.createInstanceFromDescription (*types[0], rate, block, error);
+    auto instance = loader.loadVst3 (juce::File (TARVELUNE_VST3_PATH), rate, block, error);
     EXPECT_TRUE (error.isEmpty()) << error;
     return instance;
 }
@@ -38,29 +34,6 @@ juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& plugin
 void setPlainValue (juce::AudioProcessorParameter& p, float normalised)
 {
     p.setValueNotifyingHost (normalised);
-}
-
-struct SampleCounts
-{
-    int nans = 0, infinities = 0, subnormals = 0;
-};
-
-SampleCounts countBadSamples (const juce::AudioBuffer<float>& buffer, int numChannels)
-{
-    SampleCounts counts;
-
-    for (int ch = 0; ch < numChannels; ++ch)
-    {
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-        {
-            const auto x = buffer.getSample (ch, i);
-            counts.nans += std::isnan (x) ? 1 : 0;
-            counts.infinities += std::isinf (x) ? 1 : 0;
-            counts.subnormals += std::fpclassify (x) == FP_SUBNORMAL ? 1 : 0;
-        }
-    }
-
-    return counts;
 }
 
 /** Prepares the plug-in with a method and runs blocks of it; fill (ch, i) gives the input. */
@@ -104,10 +77,11 @@ class TarveluneHost : public testing::Test
 protected:
     void SetUp() override
     {
-        plugin = loadTarvelune();
+        plugin = loadTarvelune (loader);
         ASSERT_NE (plugin, nullptr) << "could not load " << TARVELUNE_VST3_PATH;
     }
 
+    HostedPluginLoader loader;
     std::unique_ptr<juce::AudioPluginInstance> plugin;
 };
 } // namespace
@@ -196,7 +170,7 @@ TEST_F (TarveluneHost, ProcessesCleanlyAtEveryRateAndBlockSize)
                 SCOPED_TRACE ("method " + juce::String (m) + ", " + juce::String (rate) + " Hz, block " + juce::String (block));
                 Session session (*plugin, m, rate, 512);
                 juce::Random random (42);
-                SampleCounts total;
+                SampleCensus census;
 
                 for (int start = 0; start < 4096; start += block)
                 {
@@ -205,15 +179,12 @@ TEST_F (TarveluneHost, ProcessesCleanlyAtEveryRateAndBlockSize)
                                                       const auto decay = std::exp (-0.002f * (float) i);
                                                       return decay * (random.nextFloat() * 2.0f - 1.0f) / (float) (ch + 1);
                                                   }, start);
-                    const auto counts = countBadSamples (out, 2);
-                    total.nans += counts.nans;
-                    total.infinities += counts.infinities;
-                    total.subnormals += counts.subnormals;
+                    census.add (out, block);
                 }
 
-                EXPECT_EQ (total.nans, 0);
-                EXPECT_EQ (total.infinities, 0);
-                EXPECT_EQ (total.subnormals, 0);
+                EXPECT_EQ (census.notANumber, 0);
+                EXPECT_EQ (census.infinite, 0);
+                EXPECT_EQ (census.subnormal, 0);
             }
         }
     }
@@ -294,7 +265,7 @@ TEST_F (TarveluneHost, StateSurvivesASaveAndRestore)
     juce::MemoryBlock state;
     plugin->getStateInformation (state);
 
-    auto restored = loadTarvelune();
+    auto restored = loadTarvelune (loader);
     ASSERT_NE (restored, nullptr);
     restored->setStateInformation (state.getData(), (int) state.getSize());
 
