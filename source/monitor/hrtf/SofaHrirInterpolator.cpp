@@ -20,6 +20,7 @@ namespace
     // the spectra take 4 × M × fftSize floats.
     constexpr int maxFilterLength = 1 << 16;
     constexpr std::uint64_t maxSpectrumFloatsPerArray = std::uint64_t (1) << 25;
+    constexpr juce::int64 maxSofaFileBytes = juce::int64 (1) << 30;
     constexpr double minSofaSampleRate = 8000.0;   // the library resamples nothing slower
 
     // How many measurements a load handles between two looks at the cancel request.
@@ -87,6 +88,9 @@ int SofaHrirInterpolator::loadSet (const juce::String& path)
 
     setLoaded = false;
 
+    if (juce::File (path).getSize() > maxSofaFileBytes)
+        return unusableData;
+
     int libraryCode = MYSOFA_OK;
     SofaSetPointer set (mysofa_load (path.toRawUTF8(), &libraryCode));
     errorCode = libraryCode;
@@ -153,6 +157,23 @@ int SofaHrirInterpolator::loadSet (const juce::String& path)
         for (int i = 0; i < 3; ++i)
             positions[(size_t) m][(size_t) i] = set->SourcePosition.values[m * 3 + (std::uint64_t) i];
 
+    std::vector<int> shifts (delays.size());
+    int largestShift = 0;
+
+    for (size_t i = 0; i < delays.size(); ++i)
+    {
+        shifts[i] = (int) std::lround (delays[i] * sampleRate / fileRate);
+        largestShift = std::max (largestShift, shifts[i]);
+    }
+
+    // Sizes are checked before anything is resampled, on the length the resampler will give
+    // (it rounds up; one sample more is allowed for).
+    const auto expectedLength = std::ceil ((double) numSamples * sampleRate / fileRate) + 1.0;
+
+    if (expectedLength + largestShift > maxFilterLength
+        || numMeasurements * (std::uint64_t) transformSize ((int) expectedLength + largestShift) > maxSpectrumFloatsPerArray)
+        return unusableData;
+
     std::vector<float> responses;
     std::uint64_t resampledLength = numSamples;
 
@@ -168,29 +189,16 @@ int SofaHrirInterpolator::loadSet (const juce::String& path)
         responses.assign (set->DataIR.values, set->DataIR.values + set->DataIR.elements);
     }
 
-    std::vector<int> shifts (delays.size());
-    int largestShift = 0;
-
-    for (size_t i = 0; i < delays.size(); ++i)
-    {
-        shifts[i] = (int) std::lround (delays[i] * sampleRate / fileRate);
-        largestShift = std::max (largestShift, shifts[i]);
-    }
-
     const auto newFilterLength = (int) resampledLength + largestShift;
 
     if (newFilterLength > maxFilterLength)
         return unusableData;
 
-    // Phases are unwrapped from bin to bin; with fewer than about three bins per sample of
-    // response the unwrapping misses turns near sharp notches, and the interpolated responses
-    // (and so the level of the decoded filters) would change with the rate.
+    const auto newFftSize = transformSize (newFilterLength);
     int newFftOrder = 0;
 
-    while ((1 << newFftOrder) < std::max (newFilterLength + blockSize - 1, 3 * newFilterLength))
+    while ((1 << newFftOrder) < newFftSize)
         ++newFftOrder;
-
-    const auto newFftSize = 1 << newFftOrder;
 
     if (numMeasurements * (std::uint64_t) newFftSize > maxSpectrumFloatsPerArray)
         return unusableData;
@@ -268,6 +276,20 @@ int SofaHrirInterpolator::loadSet (const juce::String& path)
     computeSourceFilter (0);
     setLoaded = true;
     return loaded;
+}
+
+int SofaHrirInterpolator::transformSize (int responseLength) const noexcept
+{
+    // Phases are unwrapped from bin to bin; with fewer than about three bins per sample of
+    // response the unwrapping misses turns near sharp notches, and the interpolated responses
+    // (and so the level of the decoded filters) would change with the rate.
+    const auto needed = std::max (responseLength + blockSize - 1, 3 * responseLength);
+    int size = 1;
+
+    while (size < needed)
+        size *= 2;
+
+    return size;
 }
 
 bool SofaHrirInterpolator::cancelRequested() const

@@ -103,6 +103,7 @@ private:
     int loadSet (const juce::String& path);
     int resample (const MYSOFA_HRTF& set, std::vector<float>& responses, std::uint64_t& newLength);
     bool cancelRequested() const;
+    int transformSize (int responseLength) const noexcept;
     bool buildTriangulation (const std::vector<std::array<float, 3>>& positions);
     void computeSourceFilter (int slot);
     void packHalfSpectrum (float* data) const noexcept;
