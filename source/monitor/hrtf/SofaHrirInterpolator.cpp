@@ -22,10 +22,10 @@ namespace
     constexpr std::uint64_t maxSpectrumFloatsPerArray = std::uint64_t (1) << 25;
     constexpr juce::int64 maxSofaFileBytes = juce::int64 (1) << 30;
     constexpr double minSofaSampleRate = 8000.0;   // the library resamples nothing slower
+    constexpr double maxSofaSampleRate = 1.0e6;
 
     // How many measurements a load handles between two looks at the cancel request.
     constexpr std::uint64_t measurementsPerCancelCheck = 32;
-    constexpr double maxSofaSampleRate = 1.0e6;
 
     // A hull face whose plane passes closer than this to the centre (unit sphere) means the
     // measurements do not surround the listener.
