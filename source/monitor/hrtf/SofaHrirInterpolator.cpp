@@ -211,13 +211,16 @@ int SofaHrirInterpolator::loadSet (const juce::String& path)
     forwardFft = std::make_unique<juce::dsp::FFT> (newFftOrder);
     inverseFft = std::make_unique<juce::dsp::FFT> (newFftOrder);
 
+    // Only bins 0 to N/2 are kept: the responses are real, the inverse transform forms the
+    // rest from them, and the unwrapping of a bin depends only on the bins below it.
     const auto n = (size_t) fftSize;
+    const auto numBins = n / 2 + 1;
     spectrumLeft.assign (2 * n, 0.0f);
     spectrumRight.assign (2 * n, 0.0f);
-    mixedMagnitudeLeft.assign (n, 0.0f);
-    mixedMagnitudeRight.assign (n, 0.0f);
-    mixedPhaseLeft.assign (n, 0.0f);
-    mixedPhaseRight.assign (n, 0.0f);
+    mixedMagnitudeLeft.assign (numBins, 0.0f);
+    mixedMagnitudeRight.assign (numBins, 0.0f);
+    mixedPhaseLeft.assign (numBins, 0.0f);
+    mixedPhaseRight.assign (numBins, 0.0f);
     virtualSource.packedLeft.assign (2 * n, 0.0f);
     virtualSource.packedRight.assign (2 * n, 0.0f);
 
@@ -228,7 +231,7 @@ int SofaHrirInterpolator::loadSet (const juce::String& path)
     // libmysofa's resampler keeps the waveform's amplitude, which would make the response
     // louder the higher the rate; this factor keeps its level independent of the rate.
     const auto rateGain = (float) (fileRate / sampleRate);
-    std::vector<float> rawPhases (n);
+    std::vector<float> rawPhases (numBins);
 
     for (int ear = 0; ear < 2; ++ear)
     {
@@ -256,17 +259,17 @@ int SofaHrirInterpolator::loadSet (const juce::String& path)
 
             auto& magnitude = (*magnitudes[ear])[(size_t) m];
             auto& phase = (*phases[ear])[(size_t) m];
-            magnitude.resize (n);
-            phase.resize (n);
+            magnitude.resize (numBins);
+            phase.resize (numBins);
 
-            for (size_t k = 0; k < n; ++k)
+            for (size_t k = 0; k < numBins; ++k)
             {
                 const auto re = spectrum[2 * k], im = spectrum[2 * k + 1];
                 magnitude[k] = std::sqrt (re * re + im * im);
                 rawPhases[k] = std::atan2 (im, re);
             }
 
-            unwrapPhase (rawPhases.data(), phase.data(), (int) n);
+            unwrapPhase (rawPhases.data(), phase.data(), (int) numBins);
 
             if (! isFiniteArray (magnitude) || ! isFiniteArray (phase))
                 return unusableData;
@@ -590,6 +593,7 @@ void SofaHrirInterpolator::computeSourceFilter (int slot)
         return;
 
     const auto n = (size_t) fftSize;
+    const auto numBins = n / 2 + 1;
     const float a = virtualSource.azimuth, e = virtualSource.elevation;
     const float dx = std::cos (e) * std::cos (a), dy = std::cos (e) * std::sin (a), dz = std::sin (e);
 
@@ -614,7 +618,7 @@ void SofaHrirInterpolator::computeSourceFilter (int slot)
         const auto measurement = (size_t) triangles[triangle * 3 + j];
         const auto w = weights[j];
 
-        for (size_t k = 0; k < n; ++k)
+        for (size_t k = 0; k < numBins; ++k)
         {
             mixedMagnitudeLeft[k] += w * magnitudesLeft[measurement][k];
             mixedMagnitudeRight[k] += w * magnitudesRight[measurement][k];
@@ -623,12 +627,21 @@ void SofaHrirInterpolator::computeSourceFilter (int slot)
         }
     }
 
-    for (size_t k = 0; k < n; ++k)
+    for (size_t k = 0; k < numBins; ++k)
     {
         spectrumLeft[2 * k] = std::cos (mixedPhaseLeft[k]) * mixedMagnitudeLeft[k];
         spectrumLeft[2 * k + 1] = std::sin (mixedPhaseLeft[k]) * mixedMagnitudeLeft[k];
         spectrumRight[2 * k] = std::cos (mixedPhaseRight[k]) * mixedMagnitudeRight[k];
         spectrumRight[2 * k + 1] = std::sin (mixedPhaseRight[k]) * mixedMagnitudeRight[k];
+    }
+
+    // The upper half as the conjugate of the lower, whichever transform engine is in use.
+    for (size_t k = numBins; k < n; ++k)
+    {
+        spectrumLeft[2 * k] = spectrumLeft[2 * (n - k)];
+        spectrumLeft[2 * k + 1] = -spectrumLeft[2 * (n - k) + 1];
+        spectrumRight[2 * k] = spectrumRight[2 * (n - k)];
+        spectrumRight[2 * k + 1] = -spectrumRight[2 * (n - k) + 1];
     }
 
     for (auto* packed : { &virtualSource.packedLeft, &virtualSource.packedRight })

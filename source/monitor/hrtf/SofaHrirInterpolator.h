@@ -115,6 +115,7 @@ private:
     std::vector<std::array<float, 9>> triangleInverses;
     std::vector<bool> triangleUsable;
     std::vector<std::array<double, 3>> measurementDirections;
+    // Per measurement, bins 0 to fftSize / 2.
     std::vector<std::vector<float>> magnitudesLeft, magnitudesRight, phasesLeft, phasesRight;
     std::unique_ptr<juce::dsp::FFT> forwardFft, inverseFft;
     VirtualSource virtualSource;
