@@ -53,7 +53,7 @@ TEST_F (ConversionOutcome, EachFailureHasItsOwnResult)
     EXPECT_EQ (convertSofaToFilterSets (interpolator, scratch.get().getChildFile ("missing.sofa").getFullPathName(), hrtfs),
                sofaLoadFailed);
     EXPECT_EQ (convertSofaToFilterSets (interpolator, scratch.get().getFullPathName() + "/..sofa", hrtfs), invalidSetName);
-    EXPECT_EQ (convertSofaToFilterSets (interpolator, scratch.get().getFullPathName() + "/.sofa", hrtfs), invalidSetName);
+    EXPECT_EQ (convertSofaToFilterSets (interpolator, scratch.get().getFullPathName() + "/", hrtfs), invalidSetName);
     EXPECT_EQ (convertSofaToFilterSets (interpolator, scratch.get().getFullPathName() + "/~me.sofa", hrtfs), invalidSetName);
     EXPECT_EQ (convertSofaToFilterSets (interpolator, hemisphere, hrtfs), setNotConvertible);
     EXPECT_EQ (convertSofaToFilterSets (interpolator, fixture ("ear"), juce::File()), fileWriteFailed);
