@@ -8,6 +8,7 @@
 // Usage: vqk_builtin_filter_set_generator <SOFA file> <output folder>
 
 #include <FilterSetDesigner.h>
+#include <FilterSetFileWriter.h>
 #include <FilterSetNaming.h>
 #include <SofaFilterSetConversion.h>
 #include <SofaHrirInterpolator.h>
@@ -236,7 +237,7 @@ int main (int argc, char** argv)
                                                       : float32File (set.filters, set.sampleRateHz);
         const auto file = outputFolder.getChildFile (vqk::hrtf::builtInFilterSetFileName (set.order, set.sampleRateHz));
 
-        if (! file.replaceWithData (data.getData(), data.getSize()))
+        if (! vqk::hrtf::replaceFileContents (file, data.getData(), data.getSize()))
         {
             std::cerr << "vqk_builtin_filter_set_generator: cannot write " << file.getFullPathName() << "\n";
             return 1;
