@@ -8,6 +8,7 @@
 // Usage: vqk_builtin_filter_set_generator <SOFA file> <output folder>
 
 #include <FilterSetDesigner.h>
+#include <FilterSetFileWriter.h>
 #include <FilterSetNaming.h>
 #include <SofaFilterSetConversion.h>
 #include <SofaHrirInterpolator.h>
@@ -21,9 +22,11 @@ namespace
     constexpr int builtInLength = 256;
     constexpr int firstFloatOrder = 8;
 
-    // Onset: the first sample of any filter of a rate that reaches 60 dB below that rate's
-    // largest value, less a lead of 0.1 ms for the resampler's and interpolation's pre-ringing.
-    constexpr float onsetThresholdRelative = 0.001f;
+    // Onset: the first sample of any filter of a rate that reaches 30 dB below that rate's
+    // largest value, less a lead of 0.1 ms. What comes before it is the low pre-ringing of the
+    // resampler and the phase interpolation, which would take a good part of the 256 frames
+    // at the high rates (they hold only 1.3 ms at 192 kHz).
+    constexpr float onsetThresholdRelative = 0.0316f;
     constexpr double onsetLeadSeconds = 0.0001;
 
     int fadeLength (int sampleRateHz) noexcept
@@ -234,7 +237,7 @@ int main (int argc, char** argv)
                                                       : float32File (set.filters, set.sampleRateHz);
         const auto file = outputFolder.getChildFile (vqk::hrtf::builtInFilterSetFileName (set.order, set.sampleRateHz));
 
-        if (! file.replaceWithData (data.getData(), data.getSize()))
+        if (! vqk::hrtf::replaceFileContents (file, data.getData(), data.getSize()))
         {
             std::cerr << "vqk_builtin_filter_set_generator: cannot write " << file.getFullPathName() << "\n";
             return 1;

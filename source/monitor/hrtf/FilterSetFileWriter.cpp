@@ -4,6 +4,8 @@ namespace vqk::hrtf
 {
 bool replaceFileContents (const juce::File& file, const void* data, std::size_t numBytes)
 {
+    // Like File::replaceWithData, but a write that fails (a full disk) leaves the old file
+    // in place instead of replacing it with a truncated one.
     if (file == juce::File() || file.isDirectory() || ! file.getParentDirectory().createDirectory().wasOk())
         return false;
 

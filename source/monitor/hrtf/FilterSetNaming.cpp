@@ -38,7 +38,8 @@ juce::String setNameFromPath (const juce::String& path)
     const auto fileName = path.substring (nameStart);
     const auto lastPeriod = fileName.lastIndexOfChar ('.');
 
-    return lastPeriod >= 0 ? fileName.substring (0, lastPeriod) : fileName;
+    // A period at the very start is part of the name, not an extension.
+    return lastPeriod > 0 ? fileName.substring (0, lastPeriod) : fileName;
 }
 
 bool isValidSetName (const juce::String& name)

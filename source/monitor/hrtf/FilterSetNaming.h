@@ -21,7 +21,7 @@ namespace vqk::hrtf
     bool isSupportedSampleRate (int sampleRateHz) noexcept;
 
     /** The set name of a SOFA file: its file name without folders and without the text from
-        the last period on. Folders are separated by '/' (and on Windows also by '\\'). The
+        the last period on (unless that period starts the file name). Folders are separated by '/' (and on Windows also by '\\'). The
         result is not validated; pass it through isValidSetName before use. */
     juce::String setNameFromPath (const juce::String& path);
 

@@ -20,11 +20,12 @@ namespace
     // the spectra take 4 × M × fftSize floats.
     constexpr int maxFilterLength = 1 << 16;
     constexpr std::uint64_t maxSpectrumFloatsPerArray = std::uint64_t (1) << 25;
+    constexpr juce::int64 maxSofaFileBytes = juce::int64 (1) << 30;
     constexpr double minSofaSampleRate = 8000.0;   // the library resamples nothing slower
+    constexpr double maxSofaSampleRate = 1.0e6;
 
     // How many measurements a load handles between two looks at the cancel request.
     constexpr std::uint64_t measurementsPerCancelCheck = 32;
-    constexpr double maxSofaSampleRate = 1.0e6;
 
     // A hull face whose plane passes closer than this to the centre (unit sphere) means the
     // measurements do not surround the listener.
@@ -86,6 +87,9 @@ int SofaHrirInterpolator::loadSet (const juce::String& path)
         return noSuchFile;
 
     setLoaded = false;
+
+    if (juce::File (path).getSize() > maxSofaFileBytes)
+        return unusableData;
 
     int libraryCode = MYSOFA_OK;
     SofaSetPointer set (mysofa_load (path.toRawUTF8(), &libraryCode));
@@ -153,6 +157,23 @@ int SofaHrirInterpolator::loadSet (const juce::String& path)
         for (int i = 0; i < 3; ++i)
             positions[(size_t) m][(size_t) i] = set->SourcePosition.values[m * 3 + (std::uint64_t) i];
 
+    std::vector<int> shifts (delays.size());
+    int largestShift = 0;
+
+    for (size_t i = 0; i < delays.size(); ++i)
+    {
+        shifts[i] = (int) std::lround (delays[i] * sampleRate / fileRate);
+        largestShift = std::max (largestShift, shifts[i]);
+    }
+
+    // Sizes are checked before anything is resampled, on the length the resampler will give
+    // (it rounds up; one sample more is allowed for).
+    const auto expectedLength = std::ceil ((double) numSamples * sampleRate / fileRate) + 1.0;
+
+    if (expectedLength + largestShift > maxFilterLength
+        || numMeasurements * (std::uint64_t) transformSize ((int) expectedLength + largestShift) > maxSpectrumFloatsPerArray)
+        return unusableData;
+
     std::vector<float> responses;
     std::uint64_t resampledLength = numSamples;
 
@@ -168,29 +189,16 @@ int SofaHrirInterpolator::loadSet (const juce::String& path)
         responses.assign (set->DataIR.values, set->DataIR.values + set->DataIR.elements);
     }
 
-    std::vector<int> shifts (delays.size());
-    int largestShift = 0;
-
-    for (size_t i = 0; i < delays.size(); ++i)
-    {
-        shifts[i] = (int) std::lround (delays[i] * sampleRate / fileRate);
-        largestShift = std::max (largestShift, shifts[i]);
-    }
-
     const auto newFilterLength = (int) resampledLength + largestShift;
 
     if (newFilterLength > maxFilterLength)
         return unusableData;
 
-    // Phases are unwrapped from bin to bin; with fewer than about three bins per sample of
-    // response the unwrapping misses turns near sharp notches, and the interpolated responses
-    // (and so the level of the decoded filters) would change with the rate.
+    const auto newFftSize = transformSize (newFilterLength);
     int newFftOrder = 0;
 
-    while ((1 << newFftOrder) < std::max (newFilterLength + blockSize - 1, 3 * newFilterLength))
+    while ((1 << newFftOrder) < newFftSize)
         ++newFftOrder;
-
-    const auto newFftSize = 1 << newFftOrder;
 
     if (numMeasurements * (std::uint64_t) newFftSize > maxSpectrumFloatsPerArray)
         return unusableData;
@@ -203,13 +211,16 @@ int SofaHrirInterpolator::loadSet (const juce::String& path)
     forwardFft = std::make_unique<juce::dsp::FFT> (newFftOrder);
     inverseFft = std::make_unique<juce::dsp::FFT> (newFftOrder);
 
+    // Only bins 0 to N/2 are kept: the responses are real, the inverse transform forms the
+    // rest from them, and the unwrapping of a bin depends only on the bins below it.
     const auto n = (size_t) fftSize;
+    const auto numBins = n / 2 + 1;
     spectrumLeft.assign (2 * n, 0.0f);
     spectrumRight.assign (2 * n, 0.0f);
-    mixedMagnitudeLeft.assign (n, 0.0f);
-    mixedMagnitudeRight.assign (n, 0.0f);
-    mixedPhaseLeft.assign (n, 0.0f);
-    mixedPhaseRight.assign (n, 0.0f);
+    mixedMagnitudeLeft.assign (numBins, 0.0f);
+    mixedMagnitudeRight.assign (numBins, 0.0f);
+    mixedPhaseLeft.assign (numBins, 0.0f);
+    mixedPhaseRight.assign (numBins, 0.0f);
     virtualSource.packedLeft.assign (2 * n, 0.0f);
     virtualSource.packedRight.assign (2 * n, 0.0f);
 
@@ -220,7 +231,7 @@ int SofaHrirInterpolator::loadSet (const juce::String& path)
     // libmysofa's resampler keeps the waveform's amplitude, which would make the response
     // louder the higher the rate; this factor keeps its level independent of the rate.
     const auto rateGain = (float) (fileRate / sampleRate);
-    std::vector<float> rawPhases (n);
+    std::vector<float> rawPhases (numBins);
 
     for (int ear = 0; ear < 2; ++ear)
     {
@@ -248,17 +259,17 @@ int SofaHrirInterpolator::loadSet (const juce::String& path)
 
             auto& magnitude = (*magnitudes[ear])[(size_t) m];
             auto& phase = (*phases[ear])[(size_t) m];
-            magnitude.resize (n);
-            phase.resize (n);
+            magnitude.resize (numBins);
+            phase.resize (numBins);
 
-            for (size_t k = 0; k < n; ++k)
+            for (size_t k = 0; k < numBins; ++k)
             {
                 const auto re = spectrum[2 * k], im = spectrum[2 * k + 1];
                 magnitude[k] = std::sqrt (re * re + im * im);
                 rawPhases[k] = std::atan2 (im, re);
             }
 
-            unwrapPhase (rawPhases.data(), phase.data(), (int) n);
+            unwrapPhase (rawPhases.data(), phase.data(), (int) numBins);
 
             if (! isFiniteArray (magnitude) || ! isFiniteArray (phase))
                 return unusableData;
@@ -268,6 +279,20 @@ int SofaHrirInterpolator::loadSet (const juce::String& path)
     computeSourceFilter (0);
     setLoaded = true;
     return loaded;
+}
+
+int SofaHrirInterpolator::transformSize (int responseLength) const noexcept
+{
+    // Phases are unwrapped from bin to bin; with fewer than about three bins per sample of
+    // response the unwrapping misses turns near sharp notches, and the interpolated responses
+    // (and so the level of the decoded filters) would change with the rate.
+    const auto needed = std::max (responseLength + blockSize - 1, 3 * responseLength);
+    int size = 1;
+
+    while (size < needed)
+        size *= 2;
+
+    return size;
 }
 
 bool SofaHrirInterpolator::cancelRequested() const
@@ -568,6 +593,7 @@ void SofaHrirInterpolator::computeSourceFilter (int slot)
         return;
 
     const auto n = (size_t) fftSize;
+    const auto numBins = n / 2 + 1;
     const float a = virtualSource.azimuth, e = virtualSource.elevation;
     const float dx = std::cos (e) * std::cos (a), dy = std::cos (e) * std::sin (a), dz = std::sin (e);
 
@@ -592,7 +618,7 @@ void SofaHrirInterpolator::computeSourceFilter (int slot)
         const auto measurement = (size_t) triangles[triangle * 3 + j];
         const auto w = weights[j];
 
-        for (size_t k = 0; k < n; ++k)
+        for (size_t k = 0; k < numBins; ++k)
         {
             mixedMagnitudeLeft[k] += w * magnitudesLeft[measurement][k];
             mixedMagnitudeRight[k] += w * magnitudesRight[measurement][k];
@@ -601,12 +627,21 @@ void SofaHrirInterpolator::computeSourceFilter (int slot)
         }
     }
 
-    for (size_t k = 0; k < n; ++k)
+    for (size_t k = 0; k < numBins; ++k)
     {
         spectrumLeft[2 * k] = std::cos (mixedPhaseLeft[k]) * mixedMagnitudeLeft[k];
         spectrumLeft[2 * k + 1] = std::sin (mixedPhaseLeft[k]) * mixedMagnitudeLeft[k];
         spectrumRight[2 * k] = std::cos (mixedPhaseRight[k]) * mixedMagnitudeRight[k];
         spectrumRight[2 * k + 1] = std::sin (mixedPhaseRight[k]) * mixedMagnitudeRight[k];
+    }
+
+    // The upper half as the conjugate of the lower, whichever transform engine is in use.
+    for (size_t k = numBins; k < n; ++k)
+    {
+        spectrumLeft[2 * k] = spectrumLeft[2 * (n - k)];
+        spectrumLeft[2 * k + 1] = -spectrumLeft[2 * (n - k) + 1];
+        spectrumRight[2 * k] = spectrumRight[2 * (n - k)];
+        spectrumRight[2 * k + 1] = -spectrumRight[2 * (n - k) + 1];
     }
 
     for (auto* packed : { &virtualSource.packedLeft, &virtualSource.packedRight })

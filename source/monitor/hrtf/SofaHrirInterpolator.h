@@ -103,6 +103,7 @@ private:
     int loadSet (const juce::String& path);
     int resample (const MYSOFA_HRTF& set, std::vector<float>& responses, std::uint64_t& newLength);
     bool cancelRequested() const;
+    int transformSize (int responseLength) const noexcept;
     bool buildTriangulation (const std::vector<std::array<float, 3>>& positions);
     void computeSourceFilter (int slot);
     void packHalfSpectrum (float* data) const noexcept;
@@ -114,6 +115,7 @@ private:
     std::vector<std::array<float, 9>> triangleInverses;
     std::vector<bool> triangleUsable;
     std::vector<std::array<double, 3>> measurementDirections;
+    // Per measurement, bins 0 to fftSize / 2.
     std::vector<std::vector<float>> magnitudesLeft, magnitudesRight, phasesLeft, phasesRight;
     std::unique_ptr<juce::dsp::FFT> forwardFft, inverseFft;
     VirtualSource virtualSource;

@@ -1,3 +1,5 @@
+#include "BinauralRendering.h"
+
 #include <BuiltInFilterSets.h>
 #include <FilterSetNaming.h>
 #include <SphericalHarmonics.h>
@@ -91,6 +93,29 @@ TEST (BuiltInFilterSet, EveryRateHasItsOwnDataWithTheResponseAtTheStart)
             }
 
             previous.makeCopyOf (filters);
+        }
+    }
+}
+
+TEST (BuiltInFilterSet, SourceAtTheLeftIsLouderAndEarlierAtTheLeftEarAtEveryRateAndOrder)
+{
+    for (const auto rate : supportedSampleRates)
+    {
+        for (int order = 1; order <= 10; ++order)
+        {
+            const auto reader = readerFor (order, rate);
+            ASSERT_NE (reader, nullptr);
+            juce::AudioBuffer<float> filters ((int) reader->numChannels, 256);
+            reader->read (&filters, 0, 256, 0, true, false);
+
+            const auto left = binauralRendering::renderPlaneWave (filters, order, 90.0f, 0.0f, false);
+            const auto right = binauralRendering::renderPlaneWave (filters, order, 90.0f, 0.0f, true);
+            const auto ratioDb = 10.0 * std::log10 (binauralRendering::bandEnergy (left, 2000.0, 16000.0, rate)
+                                                    / binauralRendering::bandEnergy (right, 2000.0, 16000.0, rate));
+
+            EXPECT_GT (ratioDb, 6.0) << order << " " << rate;
+            const auto [leftArrival, rightArrival] = binauralRendering::arrivals (left, right);
+            EXPECT_LT (leftArrival, rightArrival) << order << " " << rate;
         }
     }
 }

@@ -27,10 +27,10 @@ namespace
         juce::String fixture (const juce::String& name, double amplitude = 0.5,
                               std::vector<sofaFixtures::Measurement> measurements = sofaFixtures::grid (30.0, -90.0, 90.0, 30.0))
         {
-            sofaFixtures::Spec spec;
-            spec.measurements = std::move (measurements);
-            spec.sample = [amplitude] (int, int, int j) { return j == 2 ? amplitude : 0.0; };
-            const auto file = sofaFixtures::write (scratch.get(), name, spec);
+            sofaFixtures::SetDescription description;
+            description.measurements = std::move (measurements);
+            description.sample = [amplitude] (int, int, int j) { return j == 2 ? amplitude : 0.0; };
+            const auto file = sofaFixtures::write (scratch.get(), name, description);
             EXPECT_TRUE (file.existsAsFile());
             return file.getFullPathName();
         }
@@ -53,7 +53,7 @@ TEST_F (ConversionOutcome, EachFailureHasItsOwnResult)
     EXPECT_EQ (convertSofaToFilterSets (interpolator, scratch.get().getChildFile ("missing.sofa").getFullPathName(), hrtfs),
                sofaLoadFailed);
     EXPECT_EQ (convertSofaToFilterSets (interpolator, scratch.get().getFullPathName() + "/..sofa", hrtfs), invalidSetName);
-    EXPECT_EQ (convertSofaToFilterSets (interpolator, scratch.get().getFullPathName() + "/.sofa", hrtfs), invalidSetName);
+    EXPECT_EQ (convertSofaToFilterSets (interpolator, scratch.get().getFullPathName() + "/", hrtfs), invalidSetName);
     EXPECT_EQ (convertSofaToFilterSets (interpolator, scratch.get().getFullPathName() + "/~me.sofa", hrtfs), invalidSetName);
     EXPECT_EQ (convertSofaToFilterSets (interpolator, hemisphere, hrtfs), setNotConvertible);
     EXPECT_EQ (convertSofaToFilterSets (interpolator, fixture ("ear"), juce::File()), fileWriteFailed);

@@ -12,7 +12,8 @@ TEST (FilterSetNaming, SetNameIsTheFileNameWithoutFolderAndExtension)
         { "/home/me/Sets/myhead", "myhead" },
         { "ear.sofa", "ear" },
         { "/home/me/my.sets/head", "head" },
-        { "/home/me/.sofa", "" },
+        { "/home/me/.sofa", ".sofa" },
+        { "/home/me/..sofa", "." },
         { "/home/me/", "" },
     };
 

@@ -1,3 +1,4 @@
+#include "BinauralRendering.h"
 #include "SofaFixtures.h"
 
 #include <FilterSetNaming.h>
@@ -15,12 +16,11 @@
 #include <map>
 
 using namespace vqk::hrtf;
+using namespace binauralRendering;
 
 namespace
 {
     constexpr int kemarRate = 44100;
-    constexpr int spectrumOrder = 12;
-    constexpr int spectrumSize = 1 << spectrumOrder;
 
     std::unique_ptr<juce::AudioFormatReader> openReader (const juce::File& file)
     {
@@ -48,33 +48,6 @@ namespace
         return buffer;
     }
 
-    /** Magnitude spectrum of a response, zero-padded to spectrumSize. */
-    std::vector<float> magnitudes (const std::vector<float>& response)
-    {
-        juce::dsp::FFT fft (spectrumOrder);
-        std::vector<float> data (2 * spectrumSize, 0.0f);
-        std::copy_n (response.begin(), std::min ((int) response.size(), spectrumSize), data.begin());
-        fft.performFrequencyOnlyForwardTransform (data.data());
-        data.resize (spectrumSize / 2 + 1);
-        return data;
-    }
-
-    double bandEnergy (const std::vector<float>& response, double lowHz, double highHz, double rate)
-    {
-        const auto m = magnitudes (response);
-        double energy = 0.0;
-
-        for (size_t k = 0; k < m.size(); ++k)
-        {
-            const auto f = (double) k * rate / spectrumSize;
-
-            if (f >= lowHz && f <= highHz)
-                energy += (double) m[k] * m[k];
-        }
-
-        return energy;
-    }
-
     /** RMS over the third-octave bands from lowHz to highHz of the level difference in dB. */
     double spectralErrorDb (const std::vector<float>& rendered, const std::vector<float>& measured, double rate,
                             double lowestHz = 200.0, double highestHz = 8000.0)
@@ -91,20 +64,6 @@ namespace
         }
 
         return std::sqrt (sumSquares / count);
-    }
-
-    int onset (const std::vector<float>& x)
-    {
-        float peak = 0.0f;
-
-        for (auto v : x)
-            peak = std::max (peak, std::abs (v));
-
-        for (size_t i = 0; i < x.size(); ++i)
-            if (std::abs (x[i]) >= 0.25f * peak)
-                return (int) i;
-
-        return -1;
     }
 
     /** The KEMAR measurements, read by libmysofa without this project's code. */
@@ -196,27 +155,6 @@ namespace
                 GTEST_SKIP() << "Debian's KEMAR set is not installed";
         }
 
-        static std::vector<float> render (const juce::AudioBuffer<float>& filters, int order,
-                                          float azimuth, float elevation, bool rightEar)
-        {
-            std::vector<double> y ((size_t) numAmbisonicChannels (order));
-            sn3dHarmonics (order, azimuth, elevation, y.data());
-            std::vector<float> out ((size_t) filters.getNumSamples(), 0.0f);
-
-            for (int n = 0, c = 0; n <= order; ++n)
-            {
-                for (int m = -n; m <= n; ++m, ++c)
-                {
-                    const auto gain = (float) y[(size_t) c] * (rightEar && m < 0 ? -1.0f : 1.0f);
-
-                    for (int j = 0; j < filters.getNumSamples(); ++j)
-                        out[(size_t) j] += gain * filters.getSample (c, j);
-                }
-            }
-
-            return out;
-        }
-
         static inline bool available = false;
         static inline juce::File hrtfsFolder;
         static inline int kemarResult = -100, defaultResult = -100;
@@ -228,10 +166,16 @@ namespace
 TEST_F (KemarConversion, BothDebianSetsGiveFiftyFilesOfTheirShape)
 {
     EXPECT_EQ (kemarResult, conversionSucceeded);
-    EXPECT_EQ (defaultResult, conversionSucceeded);
     EXPECT_EQ (kemarGain, 1.0f);
+    juce::StringArray names { "MIT_KEMAR_normal_pinna" };
 
-    for (const auto* name : { "MIT_KEMAR_normal_pinna", "default" })
+    if (juce::File ("/usr/share/libmysofa/default.sofa").exists())
+    {
+        EXPECT_EQ (defaultResult, conversionSucceeded);
+        names.add ("default");
+    }
+
+    for (const auto& name : names)
     {
         const auto folder = hrtfsFolder.getChildFile (name);
         EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles), 50) << name;
@@ -284,8 +228,8 @@ TEST_F (KemarConversion, RenderedEarsMatchTheMeasurementsBetterAsTheOrderGrows)
             ASSERT_GE (mirrored, 0);
 
             const std::pair<std::vector<float>, const std::vector<float>*> ears[] {
-                { render (filters, order, azimuth, elevation, false), &measurements.left[(size_t) same] },
-                { render (filters, order, azimuth, elevation, true), &measurements.left[(size_t) mirrored] } };
+                { renderPlaneWave (filters, order, azimuth, elevation, false), &measurements.left[(size_t) same] },
+                { renderPlaneWave (filters, order, azimuth, elevation, true), &measurements.left[(size_t) mirrored] } };
 
             for (const auto& [rendered, measured] : ears)
             {
@@ -321,12 +265,13 @@ TEST_F (KemarConversion, SourceAtTheLeftIsLouderAndEarlierAtTheLeftEar)
     for (const int order : { 1, 3, 7 })
     {
         const auto filters = readAll (filterSetFile (hrtfsFolder, "MIT_KEMAR_normal_pinna", order, kemarRate));
-        const auto left = render (filters, order, 90.0f, 0.0f, false);
-        const auto right = render (filters, order, 90.0f, 0.0f, true);
+        const auto left = renderPlaneWave (filters, order, 90.0f, 0.0f, false);
+        const auto right = renderPlaneWave (filters, order, 90.0f, 0.0f, true);
 
         EXPECT_GT (10.0 * std::log10 (bandEnergy (left, 2000.0, 16000.0, kemarRate) / bandEnergy (right, 2000.0, 16000.0, kemarRate)),
                    6.0) << order;
-        EXPECT_LT (onset (left), onset (right)) << order;
+        const auto [leftArrival, rightArrival] = arrivals (left, right);
+        EXPECT_LT (leftArrival, rightArrival) << order;
     }
 }
 

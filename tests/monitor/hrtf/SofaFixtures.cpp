@@ -31,17 +31,17 @@ juce::String ncgenPath()
     return {};
 }
 
-juce::File write (const juce::File& folder, const juce::String& name, const Spec& spec)
+juce::File write (const juce::File& folder, const juce::String& name, const SetDescription& description)
 {
     const auto ncgen = ncgenPath();
 
     if (ncgen.isEmpty())
         return {};
 
-    const auto numMeasurements = (int) spec.measurements.size();
+    const auto numMeasurements = (int) description.measurements.size();
     juce::MemoryOutputStream cdl;
     cdl << "netcdf fixture {\ndimensions:\n"
-        << "  I = 1 ; C = 3 ; R = 2 ; E = 1 ; N = " << spec.numSamples << " ; M = " << numMeasurements << " ; S = 1 ;\n"
+        << "  I = 1 ; C = 3 ; R = 2 ; E = 1 ; N = " << description.numSamples << " ; M = " << numMeasurements << " ; S = 1 ;\n"
         << "variables:\n"
         << "  double ListenerPosition(I, C) ; ListenerPosition:Type = \"cartesian\" ; ListenerPosition:Units = \"metre\" ;\n"
         << "  double ReceiverPosition(R, C, I) ; ReceiverPosition:Type = \"cartesian\" ; ReceiverPosition:Units = \"metre\" ;\n"
@@ -51,7 +51,7 @@ juce::File write (const juce::File& folder, const juce::String& name, const Spec
         << "  double ListenerView(I, C) ; ListenerView:Type = \"cartesian\" ; ListenerView:Units = \"metre\" ;\n"
         << "  double Data.IR(M, R, N) ;\n"
         << "  double Data.SamplingRate(I) ; Data.SamplingRate:Units = \"hertz\" ;\n"
-        << (spec.delays.size() > 2 ? "  double Data.Delay(M, R) ;\n" : "  double Data.Delay(I, R) ;\n")
+        << (description.delays.size() > 2 ? "  double Data.Delay(M, R) ;\n" : "  double Data.Delay(I, R) ;\n")
         << "  :Conventions = \"SOFA\" ; :Version = \"1.0\" ; :SOFAConventions = \"SimpleFreeFieldHRIR\" ;\n"
         << "  :SOFAConventionsVersion = \"1.0\" ; :APIName = \"tests\" ; :APIVersion = \"1.0\" ;\n"
         << "  :DataType = \"FIR\" ; :RoomType = \"free field\" ; :License = \"none\" ;\n"
@@ -60,7 +60,7 @@ juce::File write (const juce::File& folder, const juce::String& name, const Spec
 
     for (int m = 0; m < numMeasurements; ++m)
     {
-        const auto& p = spec.measurements[(size_t) m];
+        const auto& p = description.measurements[(size_t) m];
         cdl << (m > 0 ? ", " : "") << juce::String (p.azimuthDegrees, 6) << ", "
             << juce::String (p.elevationDegrees, 6) << ", " << juce::String (p.distanceMetres, 6);
     }
@@ -71,21 +71,21 @@ juce::File write (const juce::File& folder, const juce::String& name, const Spec
     {
         for (int r = 0; r < 2; ++r)
         {
-            for (int j = 0; j < spec.numSamples; ++j)
+            for (int j = 0; j < description.numSamples; ++j)
             {
-                const auto value = spec.sample != nullptr ? spec.sample (m, r, j) : (j == 2 ? 0.5 : 0.0);
+                const auto value = description.sample != nullptr ? description.sample (m, r, j) : (j == 2 ? 0.5 : 0.0);
                 cdl << ((m | r | j) != 0 ? ", " : "") << juce::String (value, 9);
             }
         }
     }
 
-    cdl << " ;\n Data.SamplingRate = " << juce::String (spec.sampleRateHz, 3) << " ;\n Data.Delay = ";
+    cdl << " ;\n Data.SamplingRate = " << juce::String (description.sampleRateHz, 3) << " ;\n Data.Delay = ";
 
-    if (spec.delays.empty())
+    if (description.delays.empty())
         cdl << "0, 0";
     else
-        for (size_t i = 0; i < spec.delays.size(); ++i)
-            cdl << (i > 0 ? ", " : "") << juce::String (spec.delays[i], 6);
+        for (size_t i = 0; i < description.delays.size(); ++i)
+            cdl << (i > 0 ? ", " : "") << juce::String (description.delays[i], 6);
 
     cdl << " ;\n}\n";
 

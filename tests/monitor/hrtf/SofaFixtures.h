@@ -15,7 +15,7 @@ namespace sofaFixtures
         double azimuthDegrees, elevationDegrees, distanceMetres;
     };
 
-    struct Spec
+    struct SetDescription
     {
         std::vector<Measurement> measurements;
         int numSamples = 16;
@@ -38,7 +38,7 @@ namespace sofaFixtures
     juce::String ncgenPath();
 
     /** Writes the SOFA file; an invalid File when ncgen is missing or fails. */
-    juce::File write (const juce::File& folder, const juce::String& name, const Spec& spec);
+    juce::File write (const juce::File& folder, const juce::String& name, const SetDescription& description);
 
     /** Debian's measured KEMAR set, or an invalid File when it is not installed. */
     juce::File kemarFile();

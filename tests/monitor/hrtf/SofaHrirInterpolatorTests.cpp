@@ -47,18 +47,18 @@ namespace
                 GTEST_SKIP() << "netCDF's ncgen is not installed";
         }
 
-        juce::File makeFixture (const juce::String& name, const sofaFixtures::Spec& spec)
+        juce::File makeFixture (const juce::String& name, const sofaFixtures::SetDescription& description)
         {
-            auto file = sofaFixtures::write (scratch.get(), name, spec);
+            auto file = sofaFixtures::write (scratch.get(), name, description);
             EXPECT_TRUE (file.existsAsFile()) << "fixture " << name;
             return file;
         }
 
-        static sofaFixtures::Spec sphere()
+        static sofaFixtures::SetDescription sphere()
         {
-            sofaFixtures::Spec spec;
-            spec.measurements = sofaFixtures::grid (30.0, -90.0, 90.0, 30.0);
-            return spec;
+            sofaFixtures::SetDescription description;
+            description.measurements = sofaFixtures::grid (30.0, -90.0, 90.0, 30.0);
+            return description;
         }
 
         ScratchFolder scratch;
@@ -179,13 +179,13 @@ TEST_F (SofaHrirInterpolatorFixture, TransformSizeFollowsTheResponseLength)
 
     for (const auto& c : cases)
     {
-        auto spec = sphere();
-        spec.measurements = sofaFixtures::grid (90.0, -90.0, 90.0, 45.0);
-        spec.numSamples = c.length;
-        spec.sample = [] (int, int, int j) { return j == 0 ? 0.5 : 0.0; };
+        auto description = sphere();
+        description.measurements = sofaFixtures::grid (90.0, -90.0, 90.0, 45.0);
+        description.numSamples = c.length;
+        description.sample = [] (int, int, int j) { return j == 0 ? 0.5 : 0.0; };
 
         SofaHrirInterpolator interpolator (48000.0);
-        ASSERT_EQ (interpolator.load (makeFixture ("length" + juce::String (c.length), spec).getFullPathName()), 0);
+        ASSERT_EQ (interpolator.load (makeFixture ("length" + juce::String (c.length), description).getFullPathName()), 0);
         EXPECT_EQ (interpolator.getFilterLength(), c.length);
         EXPECT_EQ (interpolator.getFftSize(), c.fftSize);
     }
@@ -193,16 +193,16 @@ TEST_F (SofaHrirInterpolatorFixture, TransformSizeFollowsTheResponseLength)
 
 TEST_F (SofaHrirInterpolatorFixture, MeasuredDirectionGivesItsOwnResponse)
 {
-    auto spec = sphere();
-    const auto numMeasurements = (int) spec.measurements.size();
-    spec.sample = [numMeasurements] (int m, int r, int j) { return j == 3 ? 0.2 + 0.6 * m / numMeasurements + 0.1 * r : 0.0; };
+    auto description = sphere();
+    const auto numMeasurements = (int) description.measurements.size();
+    description.sample = [numMeasurements] (int m, int r, int j) { return j == 3 ? 0.2 + 0.6 * m / numMeasurements + 0.1 * r : 0.0; };
 
     SofaHrirInterpolator interpolator (48000.0);
-    ASSERT_EQ (interpolator.load (makeFixture ("own", spec).getFullPathName()), 0);
+    ASSERT_EQ (interpolator.load (makeFixture ("own", description).getFullPathName()), 0);
 
     for (const int m : { 0, 5, 17, numMeasurements - 1 })
     {
-        const auto& p = spec.measurements[(size_t) m];
+        const auto& p = description.measurements[(size_t) m];
         interpolator.setSourceDirection ((float) p.azimuthDegrees, (float) p.elevationDegrees, 0);
         const auto response = leftResponse (interpolator);
 
@@ -243,11 +243,11 @@ TEST_F (SofaHrirInterpolatorFixture, SmallMovesKeepTheDirectionAndUnloadedMovesA
 
 TEST_F (SofaHrirInterpolatorFixture, MeasurementAtTheCentreIsLeftOut)
 {
-    auto spec = sphere();
-    spec.measurements.insert (spec.measurements.begin() + 4, { 0.0, 0.0, 0.0 });
+    auto description = sphere();
+    description.measurements.insert (description.measurements.begin() + 4, { 0.0, 0.0, 0.0 });
 
     SofaHrirInterpolator interpolator (48000.0);
-    ASSERT_EQ (interpolator.load (makeFixture ("centre", spec).getFullPathName()), 0);
+    ASSERT_EQ (interpolator.load (makeFixture ("centre", description).getFullPathName()), 0);
 
     for (auto index : interpolator.getTriangles())
         EXPECT_NE (index, 4u);
@@ -267,13 +267,13 @@ TEST_F (SofaHrirInterpolatorFixture, MeasurementAtTheCentreIsLeftOut)
 
 TEST_F (SofaHrirInterpolatorFixture, DelaysBecomeShiftsAndLevelDoesNotDependOnTheRate)
 {
-    auto spec = sphere();
-    const auto numMeasurements = spec.measurements.size();
+    auto description = sphere();
+    const auto numMeasurements = description.measurements.size();
 
     for (size_t m = 0; m < numMeasurements; ++m)
-        spec.delays.insert (spec.delays.end(), { 7.0, 3.0 });
+        description.delays.insert (description.delays.end(), { 7.0, 3.0 });
 
-    const auto file = makeFixture ("delayed", spec);
+    const auto file = makeFixture ("delayed", description);
     double dcAt48k = 0.0;
 
     for (const double rate : { 48000.0, 96000.0, 192000.0 })
