@@ -1,6 +1,7 @@
 #include "HalvenorAudioProcessor.h"
 #include "HalvenorProcessorThreads.h"
 
+#include "FilterSetNaming.h"
 #include "SofaHrirInterpolator.h"
 #include "UhjPhaseNetworks.h"
 
@@ -127,11 +128,9 @@ bool HalvenorAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout) 
 
 bool HalvenorAudioProcessor::isSupportedRate (double sampleRate) noexcept
 {
-    for (auto rate : { 44100.0, 48000.0, 88200.0, 96000.0, 192000.0 })
-        if (sampleRate == rate)
-            return true;
-
-    return false;
+    // Only whole rates that have filter sets, compared exactly.
+    return sampleRate > 0.0 && sampleRate <= 1.0e6 && sampleRate == std::floor (sampleRate)
+        && vqk::hrtf::isSupportedSampleRate ((int) sampleRate);
 }
 
 void HalvenorAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
