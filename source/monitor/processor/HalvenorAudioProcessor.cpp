@@ -5,6 +5,16 @@
 #include "SofaHrirInterpolator.h"
 #include "UhjPhaseNetworks.h"
 
+namespace
+{
+/** The stored sets' folder; none (an invalid File) when the system reports no
+    application-data folder, so that nothing is read or written from an empty base. */
+juce::File storedSetsFolder()
+{
+    const auto appData = vqk::platform::applicationDataFolder();
+    return appData == juce::File() ? juce::File() : appData.getChildFile ("Vqk").getChildFile ("Jrqvelune").getChildFile ("HRTFs");
+}
+} // namespace
 
 //==============================================================================
 MonitorBusRules HalvenorAudioProcessor::defaultBusRules()
@@ -34,7 +44,7 @@ HalvenorAudioProcessor::HalvenorAudioProcessor()
 HalvenorAudioProcessor::HalvenorAudioProcessor (const MonitorBusRules& rules)
     : juce::AudioProcessor (makeBusesProperties (rules)),
       juce::Thread ("SofaProcess"),
-      hrtfsFolder (vqk::platform::applicationDataFolder().getChildFile ("Vqk").getChildFile ("Jrqvelune").getChildFile ("HRTFs")),
+      hrtfsFolder (storedSetsFolder()),
       busRules (rules),
       maxOrder (rules.maxOrder()),
       parameters (*this, nullptr, stateType, createParameterLayout()),
