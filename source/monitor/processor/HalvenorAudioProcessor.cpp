@@ -47,8 +47,7 @@ HalvenorAudioProcessor::HalvenorAudioProcessor (const MonitorBusRules& rules)
       hrtfsFolder (storedSetsFolder()),
       busRules (rules),
       maxOrder (rules.maxOrder()),
-      parameters (*this, nullptr, stateType, createParameterLayout()),
-      isReaper (rules.isReaper())
+      parameters (*this, nullptr, stateType, createParameterLayout())
 {
     methodValue = parameters.getRawParameterValue ("method");
     gainDbValue = parameters.getRawParameterValue ("gain_dB");
@@ -162,26 +161,28 @@ void HalvenorAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockS
     }
 
     const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) juce::jmax (1, maximumBlockSize), 1 };
-    const auto firLengthLimit = (size_t) juce::roundToInt (getSampleRate() * 8192.0 / 44100.0);
+    // The whole filter is used: the limit is never below its length.
+    const auto firLengthLimit = juce::jmax ((size_t) 8192, (size_t) juce::roundToInt (getSampleRate() * 8192.0 / 44100.0));
 
     if (filtersAvailable)
     {
         const auto rate = (int) sampleRate;
-        const auto reference = uhj::firFileView (rate, false);
-        const auto quadrature = uhj::firFileView (rate, true);
+
+        // Loaded before prepare, so that prepare installs the filters at once and the first
+        // block already carries the delay that the latency reports.
+        auto loadAndPrepare = [&] (juce::dsp::Convolution& engine, bool quadrature)
+        {
+            const auto file = uhj::firFileView (rate, quadrature);
+            engine.loadImpulseResponse (file.data, file.size, juce::dsp::Convolution::Stereo::no,
+                                        juce::dsp::Convolution::Trim::no, firLengthLimit,
+                                        juce::dsp::Convolution::Normalise::no);
+            engine.prepare (spec);
+        };
 
         for (int c = 0; c < 4; ++c)
         {
-            // Loaded before prepare, so that prepare installs the filters at once and the
-            // first block already carries the delay that the latency reports.
-            referenceFirs[c]->loadImpulseResponse (reference.data, reference.size, juce::dsp::Convolution::Stereo::no,
-                                                   juce::dsp::Convolution::Trim::no, juce::jmax ((size_t) 8192, firLengthLimit),
-                                                   juce::dsp::Convolution::Normalise::no);
-            quadratureFirs[c]->loadImpulseResponse (quadrature.data, quadrature.size, juce::dsp::Convolution::Stereo::no,
-                                                    juce::dsp::Convolution::Trim::no, juce::jmax ((size_t) 8192, firLengthLimit),
-                                                    juce::dsp::Convolution::Normalise::no);
-            referenceFirs[c]->prepare (spec);
-            quadratureFirs[c]->prepare (spec);
+            loadAndPrepare (*referenceFirs[c], false);
+            loadAndPrepare (*quadratureFirs[c], true);
         }
     }
 

@@ -204,8 +204,6 @@ private:
     std::atomic<float>* methodValue = nullptr;
     std::atomic<float>* gainDbValue = nullptr;
 
-    const bool isReaper;
-
     friend struct HalvenorProcessorTestAccess;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HalvenorAudioProcessor)

@@ -13,13 +13,6 @@ inline float rightEarSign (int acnChannel) noexcept
     const auto n = (int) std::sqrt ((double) acnChannel);
     return acnChannel < n * n + n ? -1.0f : 1.0f;
 }
-
-/** Copies a channel as the framework's buffer copy does (a clear source clears). */
-void copyChannel (juce::AudioBuffer<float>& dest, int destChannel, const juce::AudioBuffer<float>& source,
-                  int sourceChannel, int sourceStart, int numSamples)
-{
-    dest.copyFrom (destChannel, 0, source, sourceChannel, sourceStart, numSamples);
-}
 } // namespace
 
 void HalvenorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -82,12 +75,12 @@ void HalvenorAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int
         buffer.clear (ch, start, n);
 
     for (int c = 0; c < juce::jmin (chans, numChannels); ++c)
-        copyChannel (ambiBuffer, c, buffer, c, start, n);
+        ambiBuffer.copyFrom (c, 0, buffer, c, start, n);
 
     foaBuffer.clear();
 
     for (int c = 0; c < juce::jmin (4, numChannels); ++c)
-        copyChannel (foaBuffer, c, buffer, c, start, n);
+        foaBuffer.copyFrom (c, 0, buffer, c, start, n);
 
     for (int ch = 0; ch < numChannels; ++ch)
         buffer.clear (ch, start, n);
