@@ -141,10 +141,6 @@ bool BrimsoltaAudioProcessor::acceptsMidi() const { return false; }
 bool BrimsoltaAudioProcessor::producesMidi() const { return false; }
 bool BrimsoltaAudioProcessor::isMidiEffect() const { return false; }
 
-// The editor belongs to another part of the product and does not exist yet.
-juce::AudioProcessorEditor* BrimsoltaAudioProcessor::createEditor() { return nullptr; }
-bool BrimsoltaAudioProcessor::hasEditor() const { return false; }
-
 int BrimsoltaAudioProcessor::getNumPrograms() { return 1; }
 int BrimsoltaAudioProcessor::getCurrentProgram() { return 0; }
 void BrimsoltaAudioProcessor::setCurrentProgram (int) {}

@@ -45,6 +45,7 @@ public:
 
     void reset() override;
 
+    // Both defined by the editor library.
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override;
 

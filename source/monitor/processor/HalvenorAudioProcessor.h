@@ -41,8 +41,8 @@ public:
     bool acceptsMidi() const override                           { return false; }
     bool producesMidi() const override                          { return false; }
     void reset() override;
-    juce::AudioProcessorEditor* createEditor() override         { return nullptr; } // the editor comes with the user interface
-    bool hasEditor() const override                             { return false; }
+    juce::AudioProcessorEditor* createEditor() override;        // defined by the editor library
+    bool hasEditor() const override;
     int getNumPrograms() override                               { return 1; }
     int getCurrentProgram() override                            { return 0; }
     void setCurrentProgram (int) override                       {}

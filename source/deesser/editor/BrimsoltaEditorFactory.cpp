@@ -1,0 +1,11 @@
+#include "BrimsoltaAudioProcessor.h"
+
+juce::AudioProcessorEditor* BrimsoltaAudioProcessor::createEditor()
+{
+    return nullptr;
+}
+
+bool BrimsoltaAudioProcessor::hasEditor() const
+{
+    return false;
+}
