@@ -10,7 +10,8 @@ jobs="$(nproc)"
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" --parallel "$jobs"
-ctest --test-dir "$build" --no-tests=error --output-on-failure --parallel "$jobs"
+# Hosted editors open windows, which need an X display.
+xvfb-run -a ctest --test-dir "$build" --no-tests=error --output-on-failure --parallel "$jobs"
 
 cmake -S "$root" -B "$asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVQK_SANITIZERS=ON \
       -DVQK_BUILD_PLUGINS=OFF -DVQK_BUILD_BENCHMARKS=OFF

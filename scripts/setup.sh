@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need on Debian 12, builds both plug-ins in Release
 # and installs them into the user's plug-in folders (~/.vst3 and ~/.lv2).
+#
+# The editors' display typeface (fonts-comfortaa) is compiled into the plug-ins; every other
+# text uses the system's default font, so the tests need one installed with fontconfig's
+# configuration. Xvfb gives the tests that open hosted editors an X display.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -14,6 +18,8 @@ packages=(
     libfftw3-dev libmysofa-dev libmysofa1 libboost-dev
     libgtest-dev googletest libbenchmark-dev
     hdf5-tools netcdf-bin
+    fonts-comfortaa fonts-dejavu-core fontconfig fontconfig-config
+    xvfb xauth
 )
 
 missing=()

@@ -1,0 +1,8 @@
+// The kit's tests stand in for a deliverable.
+#include "ProductIdentity.h"
+
+namespace vqk::ui
+{
+const char* const productTitle = "Tarvelune";
+const char* const productVersion = "1.5.3";
+}
