@@ -380,17 +380,22 @@ TEST (BrimsoltaSignalPath, ToleratesResetBeforePrepareAndUnannouncedBlockSizes)
         EXPECT_GT (audio.getMagnitude (0, 300), 0.0f);
     }
 
-    // A block longer than prepared gives what the same samples in prepared-size blocks give.
-    ProcessorHarness longBlocks (Set::ambisonic (1), rate, 64);
-    ProcessorHarness shortBlocks (Set::ambisonic (1), rate, 64);
-    auto one = noise (4, 1000, 0.5f, 12);
-    auto two = one;
-    longBlocks.processor->processBlock (one, longBlocks.midi);
-    shortBlocks.run (two);
+    // A block longer than prepared gives what the same samples in prepared-size blocks give,
+    // on a first-order bus and on the full 64 channels.
+    for (const auto& layout : { Set::ambisonic (1), Set::discreteChannels (64) })
+    {
+        const auto channels = layout.size();
+        ProcessorHarness longBlocks (layout, rate, 64);
+        ProcessorHarness shortBlocks (layout, rate, 64);
+        auto one = noise (channels, 1000, 0.5f, 12);
+        auto two = one;
+        longBlocks.processor->processBlock (one, longBlocks.midi);
+        shortBlocks.run (two);
 
-    for (int ch = 0; ch < 4; ++ch)
-        for (int i = 0; i < 1000; ++i)
-            ASSERT_EQ (one.getSample (ch, i), two.getSample (ch, i)) << ch << " " << i;
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = 0; i < 1000; ++i)
+                ASSERT_EQ (one.getSample (ch, i), two.getSample (ch, i)) << channels << " channels: " << ch << " " << i;
+    }
 }
 
 TEST (BandSplitDesign, EdgesAndFiltersStayBelowHalfTheRateAndStable)
