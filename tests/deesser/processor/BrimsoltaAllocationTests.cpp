@@ -89,11 +89,7 @@ TEST (BrimsoltaAllocations, ProcessBlockNeverAllocatesOrFrees)
     const Phase phases[] {
         { "7th order", 7, false, {} },
         { "order falls to 1", 1, false, {} },
-        { "parameters change", 1, false, [&]
-          {
-              for (auto* parameter : harness.processor->getParameters())
-                  parameter->setValueNotifyingHost (random.nextFloat());
-          } },
+        { "parameters change", 1, false, [&] { harness.randomiseParameters (random); } },
         { "order rises to 3", 3, false, [&] { harness.set ("threshold", -60.0f); } },
         { "NaN input", 3, true, {} },
         { "monitor on", 5, false, [&] { harness.set ("monitorBand", 1.0f); } },

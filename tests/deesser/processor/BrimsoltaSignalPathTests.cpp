@@ -451,15 +451,16 @@ TEST (BrimsoltaSignalPath, AnAutomatedBandMovesTheDetectionWithIt)
         juce::AudioBuffer<float> audio (4, 2 * second);
         audio.clear();
         addSine (audio, 0, 10000.0, rate, 0.5f);
-        juce::AudioBuffer<float> first (audio.getArrayOfWritePointers(), 4, 0, second);
-        juce::AudioBuffer<float> then (audio.getArrayOfWritePointers(), 4, second, second);
+        float gainBefore = 0.0f;
 
-        harness.run (first);
-        EXPECT_GT (harness.processor->gainLevel.load(), 0.9f) << c.id;
+        harness.runWithChange (audio, second, [&]
+        {
+            gainBefore = harness.processor->gainLevel.load();
+            harness.set (c.id, c.to);
+        });
+
+        EXPECT_GT (gainBefore, 0.9f) << c.id;
         const auto levelBefore = std::abs (toneAmplitude (audio.getReadPointer (0), second - 4800, 4800, 10000.0, rate));
-
-        harness.set (c.id, c.to);
-        harness.run (then);
         EXPECT_LT (harness.processor->gainLevel.load(), 0.5f) << c.id;
         const auto levelAfter = std::abs (toneAmplitude (audio.getReadPointer (0), 2 * second - 4800, 4800, 10000.0, rate));
         EXPECT_LT (toDecibels (levelAfter / levelBefore), -2.0) << c.id;
@@ -497,12 +498,7 @@ TEST (BrimsoltaSignalPath, AnAutomatedBandGlidesWithoutAStepInTheOutput)
         juce::AudioBuffer<float> audio (4, 2 * length);
         audio.clear();
         addSine (audio, 0, 6000.0, rate, 0.5f);
-        juce::AudioBuffer<float> first (audio.getArrayOfWritePointers(), 4, 0, length);
-        juce::AudioBuffer<float> then (audio.getArrayOfWritePointers(), 4, length, length);
-
-        harness.run (first);
-        harness.set (c.id, c.to);
-        harness.run (then);
+        harness.runWithChange (audio, length, [&] { harness.set (c.id, c.to); });
 
         const auto* out = audio.getReadPointer (0);
         const auto steady = juce::jmax (largestStep (out, length - 4800, length), largestStep (out, 2 * length - 4800, 2 * length));
@@ -533,16 +529,14 @@ TEST (BrimsoltaSignalPath, WhenTheOrderRisesTheHigherChannelsCarryProcessedSigna
     for (auto* h : { &harness, &reference })
         h->set ("threshold", -40.0f);
 
-    juce::AudioBuffer<float> first (rising.getArrayOfWritePointers(), 16, 0, length);
-    juce::AudioBuffer<float> then (rising.getArrayOfWritePointers(), 16, length, length);
-    harness.run (first);
-    EXPECT_EQ (harness.processor->currentOrder.load(), 1);
+    int orderBefore = -1;
+    harness.runWithChange (rising, length, [&] { orderBefore = harness.processor->currentOrder.load(); });
+    reference.run (signal);
+    EXPECT_EQ (orderBefore, 1);
 
     for (int ch = 4; ch < 16; ++ch)
         ASSERT_EQ (rising.getMagnitude (ch, 0, length), 0.0f) << ch;
 
-    harness.run (then);
-    reference.run (signal);
     EXPECT_EQ (harness.processor->currentOrder.load(), 3);
     EXPECT_LT (harness.processor->gainLevel.load(), 0.5f);
 

@@ -90,9 +90,7 @@ TEST (BrimsoltaState, BrokenAndHostileBlocksLeaveParametersInRangeAndOutputFinit
 {
     ProcessorHarness harness (Set::discreteChannels (64));
     juce::Random random (41);
-
-    for (auto* parameter : harness.processor->getParameters())
-        parameter->setValueNotifyingHost (random.nextFloat());
+    harness.randomiseParameters (random);
 
     juce::MemoryBlock valid;
     harness.processor->getStateInformation (valid);
