@@ -1,4 +1,5 @@
 #include "BrimsoltaAudioProcessor.h"
+#include "StoredParameterValues.h"
 
 #include <cmath>
 
@@ -262,5 +263,6 @@ void BrimsoltaAudioProcessor::setStateInformation (const void* data, int sizeInB
     const auto restored = juce::ValueTree::fromXml (*xml);
     juce::ValueTree canonical (stateType);
     canonical.copyPropertiesAndChildrenFrom (restored, nullptr);
+    storedParameterValues::makeUsable (canonical, parameters);
     parameters.replaceState (canonical);
 }

@@ -88,8 +88,9 @@ private:
     void updateBandFilters();
     void updateGainComputerSettings();
 
-    /** Runs the whole per-block path on at most the prepared number of samples. */
-    void processPiece (juce::AudioBuffer<float>& buffer);
+    /** Runs the whole per-block path on samples [start, start + n) of the buffer, n at most
+        the prepared number of samples. */
+    void processPiece (juce::AudioBuffer<float>& buffer, int start, int n);
     void reprepareBandFilters (int activeChannels);
     void clearBandBuffers() noexcept;
 

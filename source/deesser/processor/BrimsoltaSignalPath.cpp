@@ -96,17 +96,15 @@ void BrimsoltaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
 
     if (numSamples <= pieceSize)
     {
-        processPiece (buffer);
+        processPiece (buffer, 0, numSamples);
         return;
     }
 
     // Longer blocks than announced are split so that the work buffers are never overrun.
+    // The pieces are ranges of the host's buffer: a buffer wrapped around its channels
+    // would allocate its channel table for more than 32 channels.
     for (int start = 0; start < numSamples; start += pieceSize)
-    {
-        juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), buffer.getNumChannels(),
-                                        start, juce::jmin (pieceSize, numSamples - start));
-        processPiece (piece);
-    }
+        processPiece (buffer, start, juce::jmin (pieceSize, numSamples - start));
 }
 
 void BrimsoltaAudioProcessor::reprepareBandFilters (int activeChannels)
@@ -128,14 +126,13 @@ void BrimsoltaAudioProcessor::clearBandBuffers() noexcept
         band->clear();
 }
 
-void BrimsoltaAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer)
+void BrimsoltaAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, int start, int n)
 {
-    const auto n = buffer.getNumSamples();
     const auto inputs = juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels(), numBandChannels());
 
     if (inputs <= 0)
     {
-        buffer.clear();
+        buffer.clear (start, n);
         return;
     }
 
@@ -143,7 +140,7 @@ void BrimsoltaAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer)
     updateGainComputerSettings();
 
     const auto previousOrder = currentOrder.load();
-    const auto order = orderDetector.detectOrder (buffer);
+    const auto order = orderDetector.detectOrder (buffer, start, n);
     currentOrder.store (order);
     const auto c = juce::jmin (inputs, (order + 1) * (order + 1));
 
@@ -152,14 +149,14 @@ void BrimsoltaAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer)
 
     for (int ch = 0; ch < c; ++ch)
     {
-        lowBandBuffer.copyFrom (ch, 0, buffer, ch, 0, n);
-        midBandBuffer.copyFrom (ch, 0, buffer, ch, 0, n);
-        highBandBuffer.copyFrom (ch, 0, buffer, ch, 0, n);
+        lowBandBuffer.copyFrom (ch, 0, buffer, ch, start, n);
+        midBandBuffer.copyFrom (ch, 0, buffer, ch, start, n);
+        highBandBuffer.copyFrom (ch, 0, buffer, ch, start, n);
     }
 
     // Detection: the beam, then the band between the edges.
     detectionBuffer.clear();
-    virtualMicrophone.processBeam (buffer, virtualMicAzimuthValue->load(), virtualMicElevationValue->load(),
+    virtualMicrophone.processBeam (buffer, start, n, virtualMicAzimuthValue->load(), virtualMicElevationValue->load(),
                                    focusOrderFor (order), detectionBuffer);
 
     // A centre or width that changed while the beam was formed still reaches every filter.
@@ -206,7 +203,7 @@ void BrimsoltaAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer)
 
     for (int ch = 0; ch < c; ++ch)
     {
-        auto* out = buffer.getWritePointer (ch);
+        auto* out = buffer.getWritePointer (ch) + start;
         juce::FloatVectorOperations::multiply (out, midBandBuffer.getReadPointer (ch), gainVector.data(), n);
 
         if (! monitor)
@@ -217,7 +214,7 @@ void BrimsoltaAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer)
     }
 
     for (int ch = c; ch < buffer.getNumChannels(); ++ch)
-        buffer.clear (ch, 0, n);
+        buffer.clear (ch, start, n);
 
     // The filters and the gain computer clear non-finite states at the end of their own
     // process calls, so a NaN or an infinity costs at most the block it arrives in.

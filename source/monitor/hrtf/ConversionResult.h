@@ -26,6 +26,12 @@ namespace vqk::hrtf
         /** The set was read but cannot give a response for every direction: its measurements
             do not surround the listener, its data are not finite numbers, or its dimensions
             are unusable. No file was written. */
-        setNotConvertible = 5
+        setNotConvertible = 5,
+
+        /** The file or the set is larger than any measured HRTF set needs: a file of more than
+            512 MiB, more than 65,536 measurements, or responses that would be longer than
+            65,536 samples at one of the rates. It is refused before the first rate is
+            converted; no file was written. */
+        setTooLarge = 6
     };
 }

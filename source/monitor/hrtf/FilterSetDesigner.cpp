@@ -7,6 +7,7 @@
 #include "SpeakerLayouts.h"
 #include "SphericalHarmonics.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vqk::hrtf
@@ -31,6 +32,9 @@ namespace
 
             case SofaHrirInterpolator::loadCancelled:
                 return conversionCancelled;
+
+            case SofaHrirInterpolator::setTooLarge:
+                return setTooLarge;
 
             case SofaHrirInterpolator::unusableData:
             case SofaHrirInterpolator::directionsDoNotSurround:
@@ -94,6 +98,20 @@ int designFilterSets (SofaHrirInterpolator& interpolator, const juce::String& so
     sets.clear();
     auto cancelled = [&shouldCancel] { return shouldCancel != nullptr && shouldCancel(); };
     auto fail = [&sets] (int result) { sets.clear(); return result; };
+
+    // Only the layouts' directions are ever asked for; every size is checked at the highest
+    // rate by the first load.
+    interpolator.highestSampleRate = *std::max_element (supportedSampleRates.begin(), supportedSampleRates.end());
+    interpolator.plannedDirections.clear();
+
+    for (int order = minFilterSetOrder; order <= maxFilterSetOrder; ++order)
+    {
+        const auto layout = speakerLayout (order);
+
+        for (size_t k = 0; k < layout.numSpeakers; ++k)
+            interpolator.plannedDirections.push_back ({ (float) layout.directions[k].azimuthDegrees,
+                                                        (float) layout.directions[k].elevationDegrees });
+    }
 
     for (const auto rate : supportedSampleRates)
     {

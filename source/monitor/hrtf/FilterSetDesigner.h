@@ -24,8 +24,12 @@ namespace vqk::hrtf
         the decoding gains into one filter per channel, and the filters get the order
         weighting.
 
-        shouldCancel, when given, is asked during every load (between parts of the
-        resampling and of the spectra) and before every order.
+        The interpolator is told the layouts' directions and the highest rate, so that each
+        load keeps the spectra of the measurements those directions use and nothing else,
+        and the first load refuses a set that would be too large at any rate.
+
+        shouldCancel, when given, is asked during every load (after each of its long steps
+        and between parts of the resampling and of the spectra) and before every order.
         Returns a ConversionResult; on success `sets` holds 50 sets, rate by rate and within
         a rate order by order, every value a finite number. On failure `sets` is empty.
     */

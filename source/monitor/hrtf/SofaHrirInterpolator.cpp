@@ -16,16 +16,14 @@ namespace
 
     using SofaSetPointer = std::unique_ptr<MYSOFA_HRTF, SofaSetDeleter>;
 
-    // Limits that keep a hostile or broken file from asking for absurd amounts of memory:
-    // the spectra take 4 × M × fftSize floats.
-    constexpr int maxFilterLength = 1 << 16;
-    constexpr std::uint64_t maxSpectrumFloatsPerArray = std::uint64_t (1) << 25;
-    constexpr juce::int64 maxSofaFileBytes = juce::int64 (1) << 30;
     constexpr double minSofaSampleRate = 8000.0;   // the library resamples nothing slower
     constexpr double maxSofaSampleRate = 1.0e6;
 
     // How many measurements a load handles between two looks at the cancel request.
     constexpr std::uint64_t measurementsPerCancelCheck = 32;
+
+    // How many planned directions a load searches triangles for between two looks.
+    constexpr size_t directionsPerCancelCheck = 64;
 
     // A hull face whose plane passes closer than this to the centre (unit sphere) means the
     // measurements do not surround the listener.
@@ -47,10 +45,6 @@ namespace
         return std::filesystem::is_regular_file (std::filesystem::u8path (path.toStdString()), error);
     }
 
-    bool isFiniteArray (const std::vector<float>& values) noexcept
-    {
-        return allFinite (values.data(), values.size());
-    }
 }
 
 SofaHrirInterpolator::SofaHrirInterpolator (double targetSampleRate)
@@ -88,15 +82,20 @@ int SofaHrirInterpolator::loadSet (const juce::String& path)
 
     setLoaded = false;
 
-    if (juce::File (path).getSize() > maxSofaFileBytes)
-        return unusableData;
+    if (juce::File (path).getSize() > maxFileBytes)
+        return setTooLarge;
 
+    // The library's load and check cannot be interrupted; the cancel request is looked at
+    // after each of them and after every later step that grows with the set.
     int libraryCode = MYSOFA_OK;
     SofaSetPointer set (mysofa_load (path.toRawUTF8(), &libraryCode));
     errorCode = libraryCode;
 
     if (set == nullptr || libraryCode != MYSOFA_OK)
         return libraryRejectedFile;
+
+    if (cancelRequested())
+        return loadCancelled;
 
     libraryCode = mysofa_check (set.get());
 
@@ -106,6 +105,9 @@ int SofaHrirInterpolator::loadSet (const juce::String& path)
         return libraryRejectedFile;
     }
 
+    if (cancelRequested())
+        return loadCancelled;
+
     const std::uint64_t numMeasurements = set->M, numReceivers = set->R, numSamples = set->N;
 
     if (numMeasurements < 1 || numReceivers < 2 || numSamples < 1 || set->C != 3
@@ -114,14 +116,21 @@ int SofaHrirInterpolator::loadSet (const juce::String& path)
         || set->DataSamplingRate.values == nullptr || set->DataSamplingRate.elements < 1)
         return unusableData;
 
+    if (numMeasurements > (std::uint64_t) maxMeasurements)
+        return setTooLarge;
+
     const double fileRate = set->DataSamplingRate.values[0];
+    const auto highestRate = std::max (sampleRate, highestSampleRate);
 
     if (! (fileRate >= minSofaSampleRate && fileRate <= maxSofaSampleRate)
-        || ! (sampleRate >= minSofaSampleRate && sampleRate <= maxSofaSampleRate)
+        || ! (sampleRate >= minSofaSampleRate && highestRate <= maxSofaSampleRate)
         || blockSize < 1 || blockSize > maxFilterLength
         || ! allFinite (set->DataIR.values, set->DataIR.elements)
         || ! allFinite (set->SourcePosition.values, set->SourcePosition.elements))
         return unusableData;
+
+    if (cancelRequested())
+        return loadCancelled;
 
     // Data.Delay holds the onset of each response in samples at the file's rate, either once
     // per receiver or per measurement and receiver; it becomes a shift of the response.
@@ -149,6 +158,21 @@ int SofaHrirInterpolator::loadSet (const juce::String& path)
         }
     }
 
+    const auto largestDelay = delays.empty() ? 0.0 : *std::max_element (delays.begin(), delays.end());
+    auto shiftAt = [fileRate] (double delay, double rate) { return (int) std::lround (delay * rate / fileRate); };
+
+    // The length the resampler will give (it rounds up; one sample more is allowed for) plus
+    // the largest shift: sizes are checked on it before anything is resampled, at this rate
+    // and at the highest one.
+    auto expectedLength = [&] (double rate)
+    {
+        return std::ceil ((double) numSamples * rate / fileRate) + 1.0 + shiftAt (largestDelay, rate);
+    };
+
+    for (const auto rate : { sampleRate, highestRate })
+        if (expectedLength (rate) > maxFilterLength)
+            return setTooLarge;
+
     mysofa_tocartesian (set.get());
 
     std::vector<std::array<float, 3>> positions ((size_t) numMeasurements);
@@ -157,54 +181,57 @@ int SofaHrirInterpolator::loadSet (const juce::String& path)
         for (int i = 0; i < 3; ++i)
             positions[(size_t) m][(size_t) i] = set->SourcePosition.values[m * 3 + (std::uint64_t) i];
 
-    std::vector<int> shifts (delays.size());
-    int largestShift = 0;
+    if (! buildTriangulation (positions))
+        return directionsDoNotSurround;
 
-    for (size_t i = 0; i < delays.size(); ++i)
-    {
-        shifts[i] = (int) std::lround (delays[i] * sampleRate / fileRate);
-        largestShift = std::max (largestShift, shifts[i]);
-    }
+    if (cancelRequested())
+        return loadCancelled;
 
-    // Sizes are checked before anything is resampled, on the length the resampler will give
-    // (it rounds up; one sample more is allowed for).
-    const auto expectedLength = std::ceil ((double) numSamples * sampleRate / fileRate) + 1.0;
+    if (const auto selection = selectMeasurements (numMeasurements); selection != loaded)
+        return selection;
 
-    if (expectedLength + largestShift > maxFilterLength
-        || numMeasurements * (std::uint64_t) transformSize ((int) expectedLength + largestShift) > maxSpectrumFloatsPerArray)
-        return unusableData;
+    for (const auto rate : { sampleRate, highestRate })
+        if ((std::uint64_t) numKept * (std::uint64_t) transformSize ((int) expectedLength (rate)) > maxSpectrumFloatsPerArray)
+            return setTooLarge;
 
     std::vector<float> responses;
     std::uint64_t resampledLength = numSamples;
 
     if (fileRate != (double) (float) sampleRate)
     {
-        const auto result = resample (*set, responses, resampledLength);
+        const auto result = resample (*set, keptMeasurements, responses, resampledLength);
 
         if (result != loaded)
             return result;
     }
     else
     {
-        responses.assign (set->DataIR.values, set->DataIR.values + set->DataIR.elements);
+        responses.resize ((size_t) numKept * 2 * (size_t) numSamples);
+
+        for (size_t row = 0; row < numKept; ++row)
+            std::copy_n (set->DataIR.values + keptMeasurements[row] * numReceivers * numSamples, (size_t) (2 * numSamples),
+                         responses.begin() + (std::ptrdiff_t) (row * 2 * (size_t) numSamples));
+    }
+
+    std::vector<int> shifts (delays.size());
+    int largestShift = 0;
+
+    for (size_t i = 0; i < delays.size(); ++i)
+    {
+        shifts[i] = shiftAt (delays[i], sampleRate);
+        largestShift = std::max (largestShift, shifts[i]);
     }
 
     const auto newFilterLength = (int) resampledLength + largestShift;
-
-    if (newFilterLength > maxFilterLength)
-        return unusableData;
-
     const auto newFftSize = transformSize (newFilterLength);
+
+    if (newFilterLength > maxFilterLength || (std::uint64_t) numKept * (std::uint64_t) newFftSize > maxSpectrumFloatsPerArray)
+        return setTooLarge;
+
     int newFftOrder = 0;
 
     while ((1 << newFftOrder) < newFftSize)
         ++newFftOrder;
-
-    if (numMeasurements * (std::uint64_t) newFftSize > maxSpectrumFloatsPerArray)
-        return unusableData;
-
-    if (! buildTriangulation (positions))
-        return directionsDoNotSurround;
 
     filterLength = newFilterLength;
     fftSize = newFftSize;
@@ -224,43 +251,44 @@ int SofaHrirInterpolator::loadSet (const juce::String& path)
     virtualSource.packedLeft.assign (2 * n, 0.0f);
     virtualSource.packedRight.assign (2 * n, 0.0f);
 
-    std::vector<std::vector<float>>* magnitudes[] { &magnitudesLeft, &magnitudesRight };
-    std::vector<std::vector<float>>* phases[] { &phasesLeft, &phasesRight };
+    // Fresh arrays, so that the spectra of an earlier, larger set are given back.
+    std::vector<float>* magnitudes[] { &magnitudesLeft, &magnitudesRight };
+    std::vector<float>* phases[] { &phasesLeft, &phasesRight };
     std::vector<float>* spectra[] { &spectrumLeft, &spectrumRight };
+
+    for (int ear = 0; ear < 2; ++ear)
+    {
+        *magnitudes[ear] = std::vector<float> (numKept * numBins);
+        *phases[ear] = std::vector<float> (numKept * numBins);
+    }
 
     // libmysofa's resampler keeps the waveform's amplitude, which would make the response
     // louder the higher the rate; this factor keeps its level independent of the rate.
     const auto rateGain = (float) (fileRate / sampleRate);
     std::vector<float> rawPhases (numBins);
 
-    for (int ear = 0; ear < 2; ++ear)
+    for (size_t row = 0; row < numKept; ++row)
     {
-        magnitudes[ear]->assign ((size_t) numMeasurements, {});
-        phases[ear]->assign ((size_t) numMeasurements, {});
-    }
-
-    for (std::uint64_t m = 0; m < numMeasurements; ++m)
-    {
-        if (m % measurementsPerCancelCheck == 0 && cancelRequested())
+        if (row % measurementsPerCancelCheck == 0 && cancelRequested())
             return loadCancelled;
+
+        const auto m = (size_t) keptMeasurements[row];
 
         for (int ear = 0; ear < 2; ++ear)
         {
             auto& spectrum = *spectra[ear];
             std::fill (spectrum.begin(), spectrum.end(), 0.0f);
 
-            const auto* response = responses.data() + (m * numReceivers + (std::uint64_t) ear) * resampledLength;
-            const auto shift = (size_t) shifts[(size_t) m * 2 + (size_t) ear];
+            const auto* response = responses.data() + (row * 2 + (size_t) ear) * (size_t) resampledLength;
+            const auto shift = (size_t) shifts[m * 2 + (size_t) ear];
 
             for (std::uint64_t j = 0; j < resampledLength; ++j)
                 spectrum[shift + (size_t) j] = response[j] * rateGain;
 
             forwardFft->performRealOnlyForwardTransform (spectrum.data(), false);
 
-            auto& magnitude = (*magnitudes[ear])[(size_t) m];
-            auto& phase = (*phases[ear])[(size_t) m];
-            magnitude.resize (numBins);
-            phase.resize (numBins);
+            auto* magnitude = magnitudes[ear]->data() + row * numBins;
+            auto* phase = phases[ear]->data() + row * numBins;
 
             for (size_t k = 0; k < numBins; ++k)
             {
@@ -269,15 +297,63 @@ int SofaHrirInterpolator::loadSet (const juce::String& path)
                 rawPhases[k] = std::atan2 (im, re);
             }
 
-            unwrapPhase (rawPhases.data(), phase.data(), (int) numBins);
+            unwrapPhase (rawPhases.data(), phase, (int) numBins);
 
-            if (! isFiniteArray (magnitude) || ! isFiniteArray (phase))
+            if (! allFinite (magnitude, numBins) || ! allFinite (phase, numBins))
                 return unusableData;
         }
     }
 
     computeSourceFilter (0);
     setLoaded = true;
+    return loaded;
+}
+
+int SofaHrirInterpolator::selectMeasurements (std::uint64_t numMeasurements)
+{
+    keptMeasurements.clear();
+    spectrumRows.assign ((size_t) numMeasurements, -1);
+    numKept = 0;
+
+    auto keep = [this] (std::uint64_t m)
+    {
+        if (spectrumRows[(size_t) m] < 0)
+        {
+            spectrumRows[(size_t) m] = (int) keptMeasurements.size();
+            keptMeasurements.push_back (m);
+        }
+    };
+
+    if (plannedDirections.empty())
+    {
+        for (std::uint64_t m = 0; m < numMeasurements; ++m)
+            keep (m);
+    }
+    else
+    {
+        // Angles as setSourceDirection stores them, so that each finds the triangle that
+        // computeSourceFilter will take for it.
+        std::vector<std::pair<float, float>> angles { { virtualSource.azimuth, virtualSource.elevation } };
+
+        for (const auto& d : plannedDirections)
+            angles.push_back ({ d.azimuthDegrees * 0.017453292f, d.elevationDegrees * 0.017453292f });
+
+        for (size_t i = 0; i < angles.size(); ++i)
+        {
+            if (i % directionsPerCancelCheck == 0 && cancelRequested())
+                return loadCancelled;
+
+            const auto d = unitVector (angles[i].first, angles[i].second);
+            std::size_t triangle = 0;
+            std::array<float, 3> weights {};
+
+            if (findTriangle (d[0], d[1], d[2], triangle, weights))
+                for (size_t j = 0; j < 3; ++j)
+                    keep (triangles[triangle * 3 + j]);
+        }
+    }
+
+    numKept = keptMeasurements.size();
     return loaded;
 }
 
@@ -300,21 +376,24 @@ bool SofaHrirInterpolator::cancelRequested() const
     return shouldCancel != nullptr && shouldCancel();
 }
 
-int SofaHrirInterpolator::resample (const MYSOFA_HRTF& set, std::vector<float>& responses, std::uint64_t& newLength)
+int SofaHrirInterpolator::resample (const MYSOFA_HRTF& set, const std::vector<std::uint64_t>& measurements,
+                                    std::vector<float>& responses, std::uint64_t& newLength)
 {
     // The library resamples a whole set in one call, which takes over a second for a large
     // set at 192 kHz. Each response is resampled on its own from a fresh state, so handing it
-    // the set in parts gives the same result and room to stop between them.
-    const std::uint64_t numMeasurements = set.M, numReceivers = set.R, length = set.N;
+    // the two ears of the measurements in parts gives the same result and room to stop
+    // between them.
+    const std::uint64_t numReceivers = set.R, length = set.N;
+    const auto numRows = (std::uint64_t) measurements.size();
     newLength = 0;
 
-    for (std::uint64_t first = 0; first < numMeasurements; first += measurementsPerCancelCheck)
+    for (std::uint64_t first = 0; first < numRows; first += measurementsPerCancelCheck)
     {
         if (cancelRequested())
             return loadCancelled;
 
-        const auto count = std::min<std::uint64_t> (measurementsPerCancelCheck, numMeasurements - first);
-        const auto numValues = count * numReceivers * length;
+        const auto count = std::min<std::uint64_t> (measurementsPerCancelCheck, numRows - first);
+        const auto numValues = count * 2 * length;
 
         SofaSetPointer part (static_cast<MYSOFA_HRTF*> (std::calloc (1, sizeof (MYSOFA_HRTF))));
         auto* values = static_cast<float*> (std::malloc ((size_t) numValues * sizeof (float)));
@@ -336,11 +415,15 @@ int SofaHrirInterpolator::resample (const MYSOFA_HRTF& set, std::vector<float>& 
 
         part->I = 1;
         part->C = 3;
-        part->R = set.R;
+        part->R = 2;
         part->E = set.E;
         part->N = set.N;
         part->M = (unsigned) count;
-        std::copy_n (set.DataIR.values + first * numReceivers * length, (size_t) numValues, values);
+
+        for (std::uint64_t i = 0; i < count; ++i)
+            std::copy_n (set.DataIR.values + measurements[(size_t) (first + i)] * numReceivers * length,
+                         (size_t) (2 * length), values + i * 2 * length);
+
         part->DataIR.elements = (unsigned) numValues;
         *rate = set.DataSamplingRate.values[0];
         part->DataSamplingRate.elements = 1;
@@ -358,17 +441,17 @@ int SofaHrirInterpolator::resample (const MYSOFA_HRTF& set, std::vector<float>& 
             newLength = part->N;
 
             if (newLength < 1 || newLength > (std::uint64_t) maxFilterLength)
-                return unusableData;
+                return setTooLarge;
 
-            responses.assign ((size_t) (numMeasurements * numReceivers * newLength), 0.0f);
+            responses.assign ((size_t) (numRows * 2 * newLength), 0.0f);
         }
 
         if (part->N != newLength || part->DataIR.values == nullptr
-            || part->DataIR.elements != count * numReceivers * newLength)
+            || part->DataIR.elements != count * 2 * newLength)
             return unusableData;
 
         std::copy_n (part->DataIR.values, (size_t) part->DataIR.elements,
-                     responses.begin() + (std::ptrdiff_t) (first * numReceivers * newLength));
+                     responses.begin() + (std::ptrdiff_t) (first * 2 * newLength));
     }
 
     return loaded;
@@ -594,12 +677,20 @@ void SofaHrirInterpolator::computeSourceFilter (int slot)
 
     const auto n = (size_t) fftSize;
     const auto numBins = n / 2 + 1;
-    const float a = virtualSource.azimuth, e = virtualSource.elevation;
-    const float dx = std::cos (e) * std::cos (a), dy = std::cos (e) * std::sin (a), dz = std::sin (e);
+    const auto d = unitVector (virtualSource.azimuth, virtualSource.elevation);
 
     std::size_t triangle = 0;
     std::array<float, 3> weights {};
-    virtualSource.covered = findTriangle (dx, dy, dz, triangle, weights);
+    std::array<size_t, 3> offsets {};   // of the corners' spectra, the same in all four arrays
+    virtualSource.covered = findTriangle (d[0], d[1], d[2], triangle, weights);
+
+    // A corner without spectra belongs to a direction outside the planned ones.
+    for (size_t j = 0; j < 3 && virtualSource.covered; ++j)
+    {
+        const auto row = spectrumRows[(size_t) triangles[triangle * 3 + j]];
+        virtualSource.covered = row >= 0;
+        offsets[j] = row >= 0 ? (size_t) row * numBins : 0;
+    }
 
     if (! virtualSource.covered)
     {
@@ -615,15 +706,15 @@ void SofaHrirInterpolator::computeSourceFilter (int slot)
 
     for (size_t j = 0; j < 3; ++j)
     {
-        const auto measurement = (size_t) triangles[triangle * 3 + j];
+        const auto offset = offsets[j];
         const auto w = weights[j];
 
         for (size_t k = 0; k < numBins; ++k)
         {
-            mixedMagnitudeLeft[k] += w * magnitudesLeft[measurement][k];
-            mixedMagnitudeRight[k] += w * magnitudesRight[measurement][k];
-            mixedPhaseLeft[k] += w * phasesLeft[measurement][k];
-            mixedPhaseRight[k] += w * phasesRight[measurement][k];
+            mixedMagnitudeLeft[k] += w * magnitudesLeft[offset + k];
+            mixedMagnitudeRight[k] += w * magnitudesRight[offset + k];
+            mixedPhaseLeft[k] += w * phasesLeft[offset + k];
+            mixedPhaseRight[k] += w * phasesRight[offset + k];
         }
     }
 
@@ -652,6 +743,11 @@ void SofaHrirInterpolator::computeSourceFilter (int slot)
         forwardFft->performRealOnlyForwardTransform (packed->data(), false);
         packHalfSpectrum (packed->data());
     }
+}
+
+std::array<float, 3> SofaHrirInterpolator::unitVector (float a, float e) noexcept
+{
+    return { std::cos (e) * std::cos (a), std::cos (e) * std::sin (a), std::sin (e) };
 }
 
 void SofaHrirInterpolator::packHalfSpectrum (float* f) const noexcept

@@ -32,7 +32,25 @@ public:
         noSuchFile = 2,            ///< empty or relative path, a folder or nothing at the path
         unusableData = 3,          ///< dimensions, rates, delays or values that cannot be used
         directionsDoNotSurround = 4,  ///< the measurement directions leave the listener uncovered
-        loadCancelled = 5             ///< shouldCancel asked to stop; nothing is loaded
+        loadCancelled = 5,            ///< shouldCancel asked to stop; nothing is loaded
+        setTooLarge = 6               ///< beyond the size limits below, at sampleRate or highestSampleRate
+    };
+
+    /** Size limits, set by what measured HRTF sets need (the densest measured grids have
+        tens of thousands of directions of a few hundred taps, in files of a few hundred
+        megabytes), so that a hostile file cannot make a load run for minutes or exhaust
+        memory. */
+    static constexpr juce::int64 maxFileBytes = juce::int64 (512) << 20;
+    static constexpr int maxMeasurements = 1 << 16;
+    /** Samples of one response after resampling and delay. */
+    static constexpr int maxFilterLength = 1 << 16;
+    /** Kept measurements × fftSize, per spectrum array. */
+    static constexpr std::uint64_t maxSpectrumFloatsPerArray = std::uint64_t (1) << 25;
+
+    /** A direction in degrees, azimuth from the front towards the left, elevation upwards. */
+    struct Direction
+    {
+        float azimuthDegrees = 0.0f, elevationDegrees = 0.0f;
     };
 
     /** The error-code value before a load has asked the library. It differs from every
@@ -67,6 +85,9 @@ public:
     void setSourceDirection (float azimuthDegrees, float elevationDegrees, int slot);
 
     bool isLoaded() const noexcept                   { return setLoaded; }
+
+    /** How many measurements of the loaded set have spectra (see plannedDirections). */
+    std::size_t getNumMeasurementsWithSpectra() const noexcept   { return numKept; }
     int getFilterLength() const noexcept             { return filterLength; }
     int getFftSize() const noexcept                  { return fftSize; }
     int getErrorCode() const noexcept                { return errorCode; }
@@ -91,8 +112,23 @@ public:
     /** Target rate in Hz of the next load. */
     double sampleRate;
 
-    /** Asked now and then during a load (a few times per hundred measurements); when it
-        returns true the load stops with loadCancelled. */
+    /** The highest rate the caller will load the same set at, or 0 when it is sampleRate.
+        Every size limit is checked at this rate too, so a set that a later load at a higher
+        rate would refuse is refused by the first load, before any work is spent on it. */
+    double highestSampleRate = 0.0;
+
+    /** The directions the caller will steer to. When there are any, a load computes the
+        spectra of only those measurements that are corners of the triangles serving them
+        (and the stored direction), so that its time and memory follow these directions
+        rather than the size of the set; the responses for these directions are the same as
+        with every spectrum. Another direction whose triangle lacks a spectrum is then not
+        covered. When empty, every measurement gets its spectra. */
+    std::vector<Direction> plannedDirections;
+
+    /** Asked during a load after each step that grows with the set (the library's load,
+        its check, the scan of the values, the triangulation) and within the longer ones
+        (the search for the planned directions, the resampling and the spectra, a few times
+        per hundred measurements); when it returns true the load stops with loadCancelled. */
     std::function<bool()> shouldCancel;
 
     /** Enters the transform size only: fftSize is the smallest power of two that is at least
@@ -101,11 +137,14 @@ public:
 
 private:
     int loadSet (const juce::String& path);
-    int resample (const MYSOFA_HRTF& set, std::vector<float>& responses, std::uint64_t& newLength);
+    int selectMeasurements (std::uint64_t numMeasurements);
+    int resample (const MYSOFA_HRTF& set, const std::vector<std::uint64_t>& measurements,
+                  std::vector<float>& responses, std::uint64_t& newLength);
     bool cancelRequested() const;
     int transformSize (int responseLength) const noexcept;
     bool buildTriangulation (const std::vector<std::array<float, 3>>& positions);
     void computeSourceFilter (int slot);
+    static std::array<float, 3> unitVector (float azimuthRadians, float elevationRadians) noexcept;
     void packHalfSpectrum (float* data) const noexcept;
     bool findTriangle (float dx, float dy, float dz, std::size_t& triangle, std::array<float, 3>& weights) const noexcept;
 
@@ -115,8 +154,13 @@ private:
     std::vector<std::array<float, 9>> triangleInverses;
     std::vector<bool> triangleUsable;
     std::vector<std::array<double, 3>> measurementDirections;
-    // Per measurement, bins 0 to fftSize / 2.
-    std::vector<std::vector<float>> magnitudesLeft, magnitudesRight, phasesLeft, phasesRight;
+
+    // The measurements that have spectra, and per measurement its row in the spectra (-1:
+    // none). Each spectrum array holds bins 0 to fftSize / 2 of one row after another.
+    std::vector<std::uint64_t> keptMeasurements;
+    std::vector<int> spectrumRows;
+    std::size_t numKept = 0;
+    std::vector<float> magnitudesLeft, magnitudesRight, phasesLeft, phasesRight;
     std::unique_ptr<juce::dsp::FFT> forwardFft, inverseFft;
     VirtualSource virtualSource;
 

@@ -27,8 +27,14 @@ void AmbisonicOrderDetector::prepare (double sampleRate, int maximumBlockSize) n
 
 int AmbisonicOrderDetector::detectOrder (const juce::AudioBuffer<float>& buffer) noexcept
 {
+    return detectOrder (buffer, 0, buffer.getNumSamples());
+}
+
+int AmbisonicOrderDetector::detectOrder (const juce::AudioBuffer<float>& buffer, int startSample, int length) noexcept
+{
     const auto numChannels = buffer.getNumChannels();
-    const auto numSamples = buffer.getNumSamples();
+    startSample = juce::jlimit (0, buffer.getNumSamples(), startSample);
+    const auto numSamples = juce::jmin (length, buffer.getNumSamples() - startSample);
 
     // Channel ceiling, limited to the orders that the energy table covers.
     const auto ceiling = juce::jmin (maxDetectableOrder,
@@ -53,7 +59,7 @@ int AmbisonicOrderDetector::detectOrder (const juce::AudioBuffer<float>& buffer)
         if (channel >= numChannels || numSamples <= 0)
             return 0.0f;
 
-        return buffer.getRMSLevel (channel, 0, numSamples);
+        return buffer.getRMSLevel (channel, startSample, numSamples);
     };
 
     float energy[maxDetectableOrder + 1] = {};

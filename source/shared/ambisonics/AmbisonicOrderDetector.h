@@ -21,6 +21,9 @@ struct AmbisonicOrderDetector
         order the buffer's channel count can hold, and never more than 10. */
     int detectOrder (const juce::AudioBuffer<float>& buffer) noexcept;
 
+    /** The same over samples [startSample, startSample + numSamples) of the buffer. */
+    int detectOrder (const juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept;
+
     /** Evaluation period for blocks of at most maximumBlockSize samples: about 100 ms. */
     static int holdBlocksFor (double sampleRate, int maximumBlockSize) noexcept;
 

@@ -123,9 +123,7 @@ TEST (BrimsoltaProcessor, StateRoundTripsAndIgnoresForeignRoots)
 {
     ProcessorHarness source (Set::discreteChannels (64));
     juce::Random random (7);
-
-    for (auto* parameter : source.processor->getParameters())
-        parameter->setValueNotifyingHost (random.nextFloat());
+    source.randomiseParameters (random);
 
     juce::MemoryBlock saved;
     source.processor->getStateInformation (saved);

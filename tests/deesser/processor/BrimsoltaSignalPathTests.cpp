@@ -361,11 +361,11 @@ TEST (BrimsoltaSignalPath, EveryRateFromEightToOneHundredNinetyTwoKilohertzStays
 TEST (BrimsoltaSignalPath, ToleratesResetBeforePrepareAndUnannouncedBlockSizes)
 {
     {
-        // The VST 3 wrapper may reset an instance that was never prepared, at a rate of 0.
+        // The VST 3 wrapper may reset an instance that was never prepared, at a rate of 0;
+        // until it is prepared it gives silence, whatever comes in.
         BrimsoltaAudioProcessor processor;
         processor.reset();
-        juce::AudioBuffer<float> audio (64, 64);
-        audio.clear();
+        auto audio = noise (64, 64, 0.5f, 2);
         juce::MidiBuffer midi;
         processor.processBlock (audio, midi);
         EXPECT_EQ (audio.getMagnitude (0, 64), 0.0f);
@@ -380,17 +380,179 @@ TEST (BrimsoltaSignalPath, ToleratesResetBeforePrepareAndUnannouncedBlockSizes)
         EXPECT_GT (audio.getMagnitude (0, 300), 0.0f);
     }
 
-    // A block longer than prepared gives what the same samples in prepared-size blocks give.
-    ProcessorHarness longBlocks (Set::ambisonic (1), rate, 64);
-    ProcessorHarness shortBlocks (Set::ambisonic (1), rate, 64);
-    auto one = noise (4, 1000, 0.5f, 12);
-    auto two = one;
-    longBlocks.processor->processBlock (one, longBlocks.midi);
-    shortBlocks.run (two);
+    // A block longer than prepared gives what the same samples in prepared-size blocks give,
+    // on a first-order bus and on the full 64 channels.
+    for (const auto& layout : { Set::ambisonic (1), Set::discreteChannels (64) })
+    {
+        const auto channels = layout.size();
+        ProcessorHarness longBlocks (layout, rate, 64);
+        ProcessorHarness shortBlocks (layout, rate, 64);
+        auto one = noise (channels, 1000, 0.5f, 12);
+        auto two = one;
+        longBlocks.processor->processBlock (one, longBlocks.midi);
+        shortBlocks.run (two);
 
-    for (int ch = 0; ch < 4; ++ch)
-        for (int i = 0; i < 1000; ++i)
-            ASSERT_EQ (one.getSample (ch, i), two.getSample (ch, i)) << ch << " " << i;
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = 0; i < 1000; ++i)
+                ASSERT_EQ (one.getSample (ch, i), two.getSample (ch, i)) << channels << " channels: " << ch << " " << i;
+    }
+}
+
+TEST (BrimsoltaSignalPath, PreparingAgainAtAnotherRateDesignsTheDetectionForThatRate)
+{
+    // A processor that ran at one rate and is prepared for another de-esses as one that was
+    // only ever prepared for the second, with the gain computer at work.
+    const std::pair<double, double> rates[] { { 96000.0, 48000.0 }, { 44100.0, 192000.0 } };
+
+    for (const auto& [first, second] : rates)
+    {
+        ProcessorHarness moved (Set::ambisonic (1), first);
+        ProcessorHarness fresh (Set::ambisonic (1), second);
+
+        for (auto* harness : { &moved, &fresh })
+            harness->set ("threshold", -40.0f);
+
+        auto before = noise (4, (int) first / 2, 0.2f, 13);
+        addSine (before, 0, 6000.0, first, 0.5f);
+        moved.run (before);
+        moved.prepare (second, 512);
+
+        auto one = noise (4, (int) second, 0.05f, 14);
+        addSine (one, 0, 6000.0, second, 0.5f);
+        auto two = one;
+        moved.run (one);
+        fresh.run (two);
+
+        EXPECT_LT (fresh.processor->gainLevel.load(), 0.5f) << second;
+
+        for (int ch = 0; ch < 4; ++ch)
+            for (int i = 0; i < one.getNumSamples(); ++i)
+                ASSERT_NEAR (one.getSample (ch, i), two.getSample (ch, i), 1.0e-6f) << first << " to " << second << ": " << ch << " " << i;
+    }
+}
+
+TEST (BrimsoltaSignalPath, AnAutomatedBandMovesTheDetectionWithIt)
+{
+    // A loud 10 kHz tone outside the band at first: hardly any reduction. Once the band has
+    // moved over it, the detection sees it and the gain computer reduces it.
+    struct Case { const char* id; float from, to; float centre, width; };
+    const Case cases[] { { "bandCentre", 2000.0f, 10000.0f, 2000.0f, 0.5f }, { "bandWidth", 0.1f, 3.0f, 3000.0f, 0.1f } };
+    const int second = (int) rate;
+
+    for (const auto& c : cases)
+    {
+        ProcessorHarness harness (Set::ambisonic (1));
+        harness.set ("threshold", -25.0f);
+        harness.set ("ratio", 20.0f);
+        harness.set ("bandCentre", c.centre);
+        harness.set ("bandWidth", c.width);
+        harness.set (c.id, c.from);
+
+        juce::AudioBuffer<float> audio (4, 2 * second);
+        audio.clear();
+        addSine (audio, 0, 10000.0, rate, 0.5f);
+        float gainBefore = 0.0f;
+
+        harness.runWithChange (audio, second, [&]
+        {
+            gainBefore = harness.processor->gainLevel.load();
+            harness.set (c.id, c.to);
+        });
+
+        EXPECT_GT (gainBefore, 0.9f) << c.id;
+        const auto levelBefore = std::abs (toneAmplitude (audio.getReadPointer (0), second - 4800, 4800, 10000.0, rate));
+        EXPECT_LT (harness.processor->gainLevel.load(), 0.5f) << c.id;
+        const auto levelAfter = std::abs (toneAmplitude (audio.getReadPointer (0), 2 * second - 4800, 4800, 10000.0, rate));
+        EXPECT_LT (toDecibels (levelAfter / levelBefore), -2.0) << c.id;
+    }
+}
+
+TEST (BrimsoltaSignalPath, AnAutomatedBandGlidesWithoutAStepInTheOutput)
+{
+    // The processed band alone (monitor) of a 6 kHz tone that lies inside the band before and
+    // after the move. The filters glide, so no sample changes faster than the tone does in
+    // its steady states on either side of the move.
+    struct Case { const char* id; float from, to; };
+    const Case cases[] { { "bandCentre", 5000.0f, 7000.0f }, { "bandCentre", 7000.0f, 4000.0f },
+                         { "bandWidth", 2.0f, 3.0f }, { "bandWidth", 3.0f, 1.2f } };
+    const int length = (int) rate / 2;
+
+    auto largestStep = [] (const float* x, int start, int end)
+    {
+        auto largest = 0.0f;
+
+        for (int i = start + 1; i < end; ++i)
+            largest = juce::jmax (largest, std::abs (x[i] - x[i - 1]));
+
+        return largest;
+    };
+
+    for (const auto& c : cases)
+    {
+        ProcessorHarness harness (Set::ambisonic (1));
+        harness.set ("threshold", 0.0f);
+        harness.set ("monitorBand", 1.0f);
+        harness.set ("bandWidth", 2.0f);
+        harness.set (c.id, c.from);
+
+        juce::AudioBuffer<float> audio (4, 2 * length);
+        audio.clear();
+        addSine (audio, 0, 6000.0, rate, 0.5f);
+        harness.runWithChange (audio, length, [&] { harness.set (c.id, c.to); });
+
+        const auto* out = audio.getReadPointer (0);
+        const auto steady = juce::jmax (largestStep (out, length - 4800, length), largestStep (out, 2 * length - 4800, 2 * length));
+        EXPECT_GT (steady, 0.1f) << c.id;
+        EXPECT_LE (largestStep (out, length - 4800, 2 * length), 1.05f * steady) << c.id << " " << c.from << " to " << c.to;
+    }
+}
+
+TEST (BrimsoltaSignalPath, WhenTheOrderRisesTheHigherChannelsCarryProcessedSignalAgain)
+{
+    // Third-order bus; first only orders 0 and 1 carry signal (the detected order falls to
+    // 1 and channels 4 to 15 are silent), then all of them. Once the order has risen, every
+    // channel comes out as from a processor that saw third order all along.
+    const int length = (int) rate;
+    auto signal = noise (16, 2 * length, 0.1f, 15);
+
+    for (int ch = 0; ch < 16; ++ch)
+        addSine (signal, ch, 6000.0, rate, 0.4f);
+
+    auto rising = signal;
+
+    for (int ch = 4; ch < 16; ++ch)
+        rising.clear (ch, 0, length);
+
+    ProcessorHarness harness (Set::ambisonic (3));
+    ProcessorHarness reference (Set::ambisonic (3));
+
+    for (auto* h : { &harness, &reference })
+        h->set ("threshold", -40.0f);
+
+    int orderBefore = -1;
+    harness.runWithChange (rising, length, [&] { orderBefore = harness.processor->currentOrder.load(); });
+    reference.run (signal);
+    EXPECT_EQ (orderBefore, 1);
+
+    for (int ch = 4; ch < 16; ++ch)
+        ASSERT_EQ (rising.getMagnitude (ch, 0, length), 0.0f) << ch;
+
+    EXPECT_EQ (harness.processor->currentOrder.load(), 3);
+    EXPECT_LT (harness.processor->gainLevel.load(), 0.5f);
+
+    const int settled = 2 * length - 9600;
+
+    for (int ch = 0; ch < 16; ++ch)
+    {
+        EXPECT_GT (rising.getRMSLevel (ch, settled, 9600), 0.05f) << ch;
+
+        auto worst = 0.0f;
+
+        for (int i = settled; i < 2 * length; ++i)
+            worst = juce::jmax (worst, std::abs (rising.getSample (ch, i) - signal.getSample (ch, i)));
+
+        EXPECT_LT (worst, 1.0e-4f) << "channel " << ch;
+    }
 }
 
 TEST (BandSplitDesign, EdgesAndFiltersStayBelowHalfTheRateAndStable)

@@ -3,6 +3,7 @@
 #include "BrimsoltaAudioProcessor.h"
 
 #include <complex>
+#include <functional>
 #include <memory>
 
 /** A Brimsolta processor on a given bus layout, prepared and driven like a host would. */
@@ -47,6 +48,24 @@ struct ProcessorHarness
             juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), audio.getNumChannels(), start, length);
             processor->processBlock (block, midi);
         }
+    }
+
+    /** Processes samples [0, split) of the buffer, lets change act (as a host's automation
+        between two blocks), then processes the rest. */
+    void runWithChange (juce::AudioBuffer<float>& audio, int split, const std::function<void()>& change)
+    {
+        juce::AudioBuffer<float> first (audio.getArrayOfWritePointers(), audio.getNumChannels(), 0, split);
+        juce::AudioBuffer<float> then (audio.getArrayOfWritePointers(), audio.getNumChannels(), split, audio.getNumSamples() - split);
+        run (first);
+        change();
+        run (then);
+    }
+
+    /** Sets every parameter to a random normalised value. */
+    void randomiseParameters (juce::Random& random)
+    {
+        for (auto* parameter : processor->getParameters())
+            parameter->setValueNotifyingHost (random.nextFloat());
     }
 
     std::unique_ptr<BrimsoltaAudioProcessor> processor;

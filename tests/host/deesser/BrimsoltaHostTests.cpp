@@ -361,3 +361,44 @@ TEST (BrimsoltaVst3Host, StateSurvivesARoundTrip)
 {
     expectStateRoundTrip (Format::vst3);
 }
+
+TEST (BrimsoltaVst3Host, AStoredValueThatIsNotAFiniteNumberLeavesNoParameterNaN)
+{
+    auto instance = load (Format::vst3);
+    ASSERT_NE (instance, nullptr);
+
+    auto* threshold = findParameter (*instance, "Threshold");
+    ASSERT_NE (threshold, nullptr);
+    threshold->setValueNotifyingHost (0.25f);
+    processOneBlock (*instance);
+
+    // The plug-in's own state block inside the host's record of the component's state.
+    juce::XmlElement pluginState ("JrqsoltaParams");
+    const std::pair<const char*, const char*> stored[] { { "threshold", "nan" }, { "ratio", "inf" },
+                                                         { "attackTime", "-nan" }, { "bandCentre", "abc" } };
+
+    for (const auto& [id, value] : stored)
+    {
+        auto* parameter = pluginState.createNewChildElement ("PARAM");
+        parameter->setAttribute ("id", id);
+        parameter->setAttribute ("value", value);
+    }
+
+    juce::MemoryBlock pluginBlock, hostBlock;
+    juce::AudioProcessor::copyXmlToBinary (pluginState, pluginBlock);
+    juce::XmlElement hostState ("VST3PluginState");
+    hostState.createNewChildElement ("IComponent")->addTextElement (pluginBlock.toBase64Encoding());
+    juce::AudioProcessor::copyXmlToBinary (hostState, hostBlock);
+
+    instance->setStateInformation (hostBlock.getData(), (int) hostBlock.getSize());
+    processOneBlock (*instance);
+
+    for (auto* parameter : instance->getParameters())
+    {
+        EXPECT_TRUE (std::isfinite (parameter->getValue())) << parameter->getName (100);
+        EXPECT_TRUE (parameter->getValue() >= 0.0f && parameter->getValue() <= 1.0f) << parameter->getName (100);
+    }
+
+    // The stored NaN keeps the value the parameter had.
+    EXPECT_NEAR (threshold->getValue(), 0.25f, 1.0e-4f);
+}

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace vqk::hrtf;
 
 namespace
@@ -56,6 +58,12 @@ TEST_F (ConversionOutcome, EachFailureHasItsOwnResult)
     EXPECT_EQ (convertSofaToFilterSets (interpolator, scratch.get().getFullPathName() + "/", hrtfs), invalidSetName);
     EXPECT_EQ (convertSofaToFilterSets (interpolator, scratch.get().getFullPathName() + "/~me.sofa", hrtfs), invalidSetName);
     EXPECT_EQ (convertSofaToFilterSets (interpolator, hemisphere, hrtfs), setNotConvertible);
+
+    const auto huge = scratch.get().getChildFile ("huge.sofa");
+    huge.create();
+    std::filesystem::resize_file (huge.getFullPathName().toStdString(), (std::uintmax_t) SofaHrirInterpolator::maxFileBytes + 1);
+    EXPECT_EQ (convertSofaToFilterSets (interpolator, huge.getFullPathName(), hrtfs), setTooLarge);
+
     EXPECT_EQ (convertSofaToFilterSets (interpolator, fixture ("ear"), juce::File()), fileWriteFailed);
     EXPECT_FALSE (hrtfs.exists());
 

@@ -22,6 +22,67 @@ std::vector<Measurement> grid (double azimuthStep, double lowestElevation, doubl
     return result;
 }
 
+std::vector<Measurement> spiral (int count, double distance)
+{
+    // A Fibonacci lattice: points of nearly equal spacing and no two on one circle of
+    // latitude, much like a dense measured grid without its symmetries.
+    std::vector<Measurement> result;
+    const auto goldenAngle = 180.0 * (3.0 - std::sqrt (5.0));
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto z = 1.0 - (2.0 * i + 1.0) / count;
+        const auto elevation = juce::radiansToDegrees (std::asin (z));
+        const auto azimuth = std::fmod (goldenAngle * i, 360.0);
+        result.push_back ({ azimuth, elevation, distance });
+    }
+
+    return result;
+}
+
+SetDescription sphericalHead (std::vector<Measurement> measurements, int numSamples, double sampleRateHz)
+{
+    SetDescription description;
+    description.numSamples = numSamples;
+    description.sampleRateHz = sampleRateHz;
+
+    // Per measurement and ear: onset in samples and level, from the angle between the source
+    // and the ear (left ear towards +y, right towards -y).
+    std::vector<std::pair<double, double>> onsets;
+
+    for (const auto& p : measurements)
+    {
+        const auto azimuth = juce::degreesToRadians (p.azimuthDegrees);
+        const auto elevation = juce::degreesToRadians (p.elevationDegrees);
+        const auto towardsLeft = std::cos (elevation) * std::sin (azimuth);
+
+        for (const auto cosine : { towardsLeft, -towardsLeft })
+            onsets.push_back ({ (8.0 + 15.0 * (1.0 - cosine)) * sampleRateHz / 48000.0, 0.2 + 0.15 * (1.0 + cosine) });
+    }
+
+    description.measurements = std::move (measurements);
+    description.sample = [onsets] (int m, int r, int j)
+    {
+        const auto [onset, level] = onsets[(size_t) (m * 2 + r)];
+        const auto first = (int) std::floor (onset);
+        const auto fraction = onset - first;
+
+        // A fractionally delayed impulse with a short shadowing tail.
+        if (j == first)
+            return level * (1.0 - fraction);
+
+        if (j == first + 1)
+            return level * fraction;
+
+        if (j > first + 1 && j <= first + 5)
+            return -0.3 * level * std::pow (0.5, j - first - 1);
+
+        return 0.0;
+    };
+
+    return description;
+}
+
 juce::String ncgenPath()
 {
     for (auto* candidate : { "/usr/bin/ncgen", "/usr/local/bin/ncgen" })
@@ -74,7 +135,14 @@ juce::File write (const juce::File& folder, const juce::String& name, const SetD
             for (int j = 0; j < description.numSamples; ++j)
             {
                 const auto value = description.sample != nullptr ? description.sample (m, r, j) : (j == 2 ? 0.5 : 0.0);
-                cdl << ((m | r | j) != 0 ? ", " : "") << juce::String (value, 9);
+
+                // Dense sets are mostly zeros; the short form keeps their text small for ncgen.
+                cdl << ((m | r | j) != 0 ? ", " : "");
+
+                if (value == 0.0)
+                    cdl << "0";
+                else
+                    cdl << juce::String (value, 9);
             }
         }
     }
@@ -98,7 +166,7 @@ juce::File write (const juce::File& folder, const juce::String& name, const SetD
     juce::ChildProcess process;
 
     if (! process.start (juce::StringArray { ncgen, "-k", "nc4", "-o", sofaFile.getFullPathName(), cdlFile.getFullPathName() })
-        || ! process.waitForProcessToFinish (20000) || process.getExitCode() != 0)
+        || ! process.waitForProcessToFinish (120000) || process.getExitCode() != 0)
         return {};
 
     return sofaFile;

@@ -34,6 +34,15 @@ namespace sofaFixtures
     std::vector<Measurement> grid (double azimuthStep, double lowestElevation, double highestElevation,
                                    double elevationStep, double distance = 1.4);
 
+    /** count directions spread evenly over the whole sphere, none repeated. */
+    std::vector<Measurement> spiral (int count, double distance = 1.4);
+
+    /** A synthetic spherical head measured at these directions: per ear a fractionally
+        delayed impulse whose onset and level follow the angle to that ear, and a short
+        tail; numSamples samples per response at sampleRateHz. */
+    SetDescription sphericalHead (std::vector<Measurement> measurements, int numSamples = 256,
+                                  double sampleRateHz = 48000.0);
+
     /** The path of ncgen, or empty when netCDF's tools are not installed. */
     juce::String ncgenPath();
 

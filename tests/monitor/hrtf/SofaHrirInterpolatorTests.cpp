@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 namespace
 {
@@ -136,6 +137,16 @@ TEST_F (SofaHrirInterpolatorFixture, BadInputGetsItsResult)
     auto negativeDelay = sphere();
     negativeDelay.delays = { -4.0, 0.0 };
 
+    // A file just over the size limit (sparse, so it costs no disk space) and a set with one
+    // measurement more than the limit.
+    const auto huge = scratch.get().getChildFile ("huge.sofa");
+    huge.create();
+    std::filesystem::resize_file (huge.getFullPathName().toStdString(), (std::uintmax_t) SofaHrirInterpolator::maxFileBytes + 1);
+
+    auto crowded = sphere();
+    crowded.measurements = sofaFixtures::spiral (SofaHrirInterpolator::maxMeasurements + 1);
+    crowded.numSamples = 4;
+
     const struct { const char* what; juce::String path; int expected; } cases[] {
         { "empty path", {}, SofaHrirInterpolator::noSuchFile },
         { "standard input", "-", SofaHrirInterpolator::noSuchFile },
@@ -150,6 +161,8 @@ TEST_F (SofaHrirInterpolatorFixture, BadInputGetsItsResult)
         { "horizontal plane", makeFixture ("horizontal", horizontal).getFullPathName(), SofaHrirInterpolator::directionsDoNotSurround },
         { "not a number", makeFixture ("nan", nonFinite).getFullPathName(), SofaHrirInterpolator::unusableData },
         { "negative delay", makeFixture ("delay", negativeDelay).getFullPathName(), SofaHrirInterpolator::unusableData },
+        { "file too large", huge.getFullPathName(), SofaHrirInterpolator::setTooLarge },
+        { "too many measurements", makeFixture ("crowded", crowded).getFullPathName(), SofaHrirInterpolator::setTooLarge },
     };
 
     for (const auto& c : cases)
@@ -301,4 +314,58 @@ TEST_F (SofaHrirInterpolatorFixture, DelaysBecomeShiftsAndLevelDoesNotDependOnTh
     }
 
     EXPECT_NEAR (dcAt48k, 0.5, 1e-3);
+}
+
+TEST_F (SofaHrirInterpolatorFixture, PlannedDirectionsGiveTheSameResponsesFromFewerSpectra)
+{
+    // Loaded at a rate other than the file's, so that the resampling of a part of the set is
+    // compared with that of the whole.
+    const auto file = makeFixture ("planned", sofaFixtures::sphericalHead (sofaFixtures::spiral (3000), 48));
+    const std::vector<SofaHrirInterpolator::Direction> planned { { 45.0f, -35.0f }, { 0.0f, 90.0f }, { 180.0f, 0.0f },
+                                                                 { -62.0f, -16.0f }, { 157.05f, 11.07f } };
+
+    SofaHrirInterpolator everything (44100.0), fewer (44100.0);
+    fewer.plannedDirections = planned;
+    ASSERT_EQ (everything.load (file.getFullPathName()), 0);
+    ASSERT_EQ (fewer.load (file.getFullPathName()), 0);
+
+    EXPECT_EQ (everything.getNumMeasurementsWithSpectra(), 3000u);
+    EXPECT_LE (fewer.getNumMeasurementsWithSpectra(), 3 * (planned.size() + 1));
+    EXPECT_EQ (fewer.getFilterLength(), everything.getFilterLength());
+
+    for (const auto& d : planned)
+    {
+        everything.setSourceDirection (d.azimuthDegrees, d.elevationDegrees, 0);
+        fewer.setSourceDirection (d.azimuthDegrees, d.elevationDegrees, 0);
+        EXPECT_EQ (leftResponse (fewer), leftResponse (everything)) << d.azimuthDegrees << "/" << d.elevationDegrees;
+    }
+
+    // Elsewhere a response is either the same or none at all, never another one.
+    fewer.setSourceDirection (100.0f, 50.0f, 0);
+    EXPECT_FALSE (fewer.getVirtualSource().covered);
+    std::vector<float> response ((size_t) fewer.getFilterLength()), scratchSpectrum;
+    EXPECT_FALSE (fewer.readLeftResponse (response.data(), scratchSpectrum));
+}
+
+TEST_F (SofaHrirInterpolatorFixture, LoadLooksAtTheCancelRequestAfterEveryLongStep)
+{
+    // A small set at its own rate: the only steps are the library's load and check, the scan
+    // of the values, the triangulation and the spectra.
+    const auto file = makeFixture ("steps", sphere());
+    SofaHrirInterpolator interpolator (48000.0);
+    int asked = 0;
+    interpolator.shouldCancel = [&asked] { ++asked; return false; };
+    ASSERT_EQ (interpolator.load (file.getFullPathName()), 0);
+    EXPECT_GE (asked, 5);
+
+    const auto steps = asked;
+
+    for (int stopAt = 1; stopAt <= steps; ++stopAt)
+    {
+        asked = 0;
+        interpolator.shouldCancel = [&asked, stopAt] { return ++asked >= stopAt; };
+        EXPECT_EQ (interpolator.reload (file.getFullPathName()), SofaHrirInterpolator::loadCancelled) << stopAt;
+        EXPECT_EQ (asked, stopAt);
+        EXPECT_FALSE (interpolator.isLoaded()) << stopAt;
+    }
 }

@@ -252,6 +252,13 @@ void VirtualMicrophone::computeCoefficients (float azimuth, float elevation, int
 void VirtualMicrophone::processBeam (const juce::AudioBuffer<float>& input, float azimuth, float elevation,
                                      float focusOrder, juce::AudioBuffer<float>& output) noexcept
 {
+    processBeam (input, 0, input.getNumSamples(), azimuth, elevation, focusOrder, output);
+}
+
+void VirtualMicrophone::processBeam (const juce::AudioBuffer<float>& input, int startSample, int length,
+                                     float azimuth, float elevation, float focusOrder,
+                                     juce::AudioBuffer<float>& output) noexcept
+{
     focusOrder = limitFocus (focusOrder);
     const auto order = (int) std::ceil (focusOrder);
 
@@ -261,7 +268,8 @@ void VirtualMicrophone::processBeam (const juce::AudioBuffer<float>& input, floa
     // Channels that enter the beam start from a gain of 0.
     previousCoefficients.resize (coefficients.size(), 0.0f);
 
-    const auto numSamples = std::min (input.getNumSamples(), output.getNumSamples());
+    startSample = juce::jlimit (0, input.getNumSamples(), startSample);
+    const auto numSamples = std::min ({ length, input.getNumSamples() - startSample, output.getNumSamples() });
     const auto numChannels = std::min (channelCount (order), input.getNumChannels());
 
     if (output.getNumChannels() > 0 && numSamples > 0)
@@ -273,7 +281,7 @@ void VirtualMicrophone::processBeam (const juce::AudioBuffer<float>& input, floa
             const auto n = (size_t) orderOfChannel (i);
             const auto newGain = weights[n] * coefficients[(size_t) i];
             const auto oldGain = previousWeights[n] * previousCoefficients[(size_t) i];
-            addWithRamp (destination, input.getReadPointer (i), numSamples, oldGain, newGain);
+            addWithRamp (destination, input.getReadPointer (i, startSample), numSamples, oldGain, newGain);
         }
     }
 

@@ -37,6 +37,11 @@ public:
     void processBeam (const juce::AudioBuffer<float>& input, float azimuth, float elevation,
                       float focusOrder, juce::AudioBuffer<float>& output) noexcept;
 
+    /** The same over samples [startSample, startSample + numSamples) of the input, added
+        into channel 0 of output from its sample 0. */
+    void processBeam (const juce::AudioBuffer<float>& input, int startSample, int numSamples, float azimuth,
+                      float elevation, float focusOrder, juce::AudioBuffer<float>& output) noexcept;
+
     /** Sets the beam up for these values without producing audio, so that a following
         `processBeam` with the same values starts without a ramp. Angles in degrees. */
     void steerBeam (float focusOrder, float azimuth, float elevation) noexcept;
