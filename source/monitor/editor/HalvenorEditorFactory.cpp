@@ -1,11 +1,11 @@
-#include "HalvenorAudioProcessor.h"
+#include "HalvenorAudioProcessorEditor.h"
 
 juce::AudioProcessorEditor* HalvenorAudioProcessor::createEditor()
 {
-    return nullptr;
+    return new HalvenorAudioProcessorEditor (*this, parameters);
 }
 
 bool HalvenorAudioProcessor::hasEditor() const
 {
-    return false;
+    return true;
 }
