@@ -264,6 +264,7 @@ juce::String HrtfManager::conversionFailureReason (int resultCode)
         case fileWriteFailed:     return "The filter files could not be written to the filter-set folder.";
         case conversionCancelled: return "The conversion was stopped before it finished.";
         case setNotConvertible:   return "Its measurements cannot give a filter for every direction around the listener.";
+        case setTooLarge:         return "It is larger than any measured HRTF set needs (too big a file, too many directions or too long responses).";
         default:                  return "The conversion failed (error " + juce::String (resultCode) + ").";
     }
 }

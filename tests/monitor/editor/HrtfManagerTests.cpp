@@ -304,7 +304,7 @@ TEST_F (TarveluneEditorTest, EveryFailureHasItsOwnSentence)
 
     std::set<juce::String> sentences;
 
-    for (const auto code : { sofaLoadFailed, invalidSetName, fileWriteFailed, conversionCancelled, setNotConvertible })
+    for (const auto code : { sofaLoadFailed, invalidSetName, fileWriteFailed, conversionCancelled, setNotConvertible, setTooLarge })
     {
         const auto sentence = HrtfManager::conversionFailureReason (code);
         EXPECT_TRUE (sentence.endsWith (".")) << code;
@@ -312,7 +312,7 @@ TEST_F (TarveluneEditorTest, EveryFailureHasItsOwnSentence)
     }
 
     // A code that this manager does not know yet is still a failure.
-    for (const auto code : { 1, 6, 99, -2 })
+    for (const auto code : { 1, 7, 99, -2 })
     {
         const auto sentence = HrtfManager::conversionFailureReason (code);
         EXPECT_TRUE (sentence.contains (juce::String (code))) << sentence;
@@ -326,7 +326,8 @@ TEST (ConversionFailureNotice, LongNamesAndReasonsStayInsideTheFrame)
     const juce::String longName ("A file with a name so long that it cannot be shown on one line, nor on two lines of the notice.sofa");
 
     struct Case { juce::String fileName; int code; };
-    const Case cases[] = { { "Listener Head.near.sofa", vqk::hrtf::setNotConvertible }, { longName, 99 } };
+    const Case cases[] = { { "Listener Head.near.sofa", vqk::hrtf::setNotConvertible }, { longName, 99 },
+                           { "Dense Head.sofa", vqk::hrtf::setTooLarge } };
 
     std::vector<ConversionFailureNotice*> notices;
 
