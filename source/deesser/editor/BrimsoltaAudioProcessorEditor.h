@@ -22,8 +22,8 @@
     itself: with two editors open, closing the one whose look-and-feel is the default leaves
     the other one looking as before.
 
-    The controls are public so that their owner's layout and bindings can be checked as a
-    whole; nothing but the editor itself changes them.
+    The members are public so that the layout and the bindings can be checked from outside;
+    nothing outside the editor changes them.
 */
 class BrimsoltaAudioProcessorEditor  : public juce::AudioProcessorEditor,
                                        private juce::Timer

@@ -140,7 +140,7 @@ TEST_F (BrimsoltaEditorTest, ControlsHaveTheirCaptionsStylesRangesAndTextBoxes)
 
         EXPECT_EQ (c.slider.getSliderStyle(), c.style);
         EXPECT_EQ (c.slider.getTextBoxPosition(), juce::Slider::TextBoxBelow);
-        EXPECT_FALSE (c.slider.isTextBoxEditable() == false);
+        EXPECT_TRUE (c.slider.isTextBoxEditable());
         EXPECT_EQ (c.slider.getTextBoxWidth(), c.textBoxWidth);
         EXPECT_EQ (c.slider.getTextBoxHeight(), 15);
         EXPECT_EQ (c.slider.getTextValueSuffix(), c.suffix);
@@ -170,7 +170,9 @@ TEST_F (BrimsoltaEditorTest, ControlsFollowTheirParametersBothWays)
 
         set (c.parameterID, c.toSlider);
         EXPECT_NEAR (c.slider.getValue(), c.toSlider, 1.0e-4);
-        EXPECT_EQ (c.slider.getTextFromValue (c.slider.getValue()), juce::String (juce::CharPointer_UTF8 (c.shown)));
+        auto* box = textBoxOf (c.slider);
+        ASSERT_NE (box, nullptr);
+        EXPECT_EQ (box->getText(), juce::String (juce::CharPointer_UTF8 (c.shown)));
 
         c.slider.setValue (c.fromSlider, juce::sendNotificationSync);
         EXPECT_NEAR (value (c.parameterID), c.fromSlider, 1.0e-4);
