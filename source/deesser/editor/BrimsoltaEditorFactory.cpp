@@ -1,11 +1,12 @@
 #include "BrimsoltaAudioProcessor.h"
+#include "BrimsoltaAudioProcessorEditor.h"
 
 juce::AudioProcessorEditor* BrimsoltaAudioProcessor::createEditor()
 {
-    return nullptr;
+    return new BrimsoltaAudioProcessorEditor (*this, parameters);
 }
 
 bool BrimsoltaAudioProcessor::hasEditor() const
 {
-    return false;
+    return true;
 }
