@@ -1,5 +1,5 @@
 #include "BlockRunner.h"
-#include "HostedPluginLoader.h"
+#include "BrimsoltaBundles.h"
 #include "SampleCensus.h"
 
 #include <gtest/gtest.h>
@@ -12,26 +12,7 @@ using Layout = juce::AudioProcessor::BusesLayout;
 
 namespace
 {
-    HostedPluginLoader& loader()
-    {
-        static HostedPluginLoader instance;
-        return instance;
-    }
-
-    const juce::File vst3Bundle { BRIMSOLTA_VST3_BUNDLE };
-    const juce::File lv2Bundle { BRIMSOLTA_LV2_BUNDLE };
-    const juce::String lv2Uri { BRIMSOLTA_LV2_URI };
-
-    enum class Format { lv2, vst3 };
-
-    std::unique_ptr<juce::AudioPluginInstance> load (Format format, double sampleRate = 48000.0, int blockSize = 512)
-    {
-        juce::String error;
-        auto instance = format == Format::lv2 ? loader().loadLv2 (lv2Bundle, lv2Uri, sampleRate, blockSize, error)
-                                              : loader().loadVst3 (vst3Bundle, sampleRate, blockSize, error);
-        EXPECT_NE (instance, nullptr) << error;
-        return instance;
-    }
+    using namespace brimsolta_bundles;
 
     Layout makeLayout (const Set& input, const Set& output)
     {
