@@ -25,46 +25,26 @@ bool isUsable (const juce::AudioFormatReader& reader)
         && (double) reader.lengthInSamples <= reader.sampleRate * maxFilterSeconds;
 }
 
-/** The silent set of a name without filters for this order and rate. */
-PreparedFilterSet silentSet (const Request& request)
+int numOrderChannels (const Request& request)
 {
-    PreparedFilterSet set;
-    set.tag = request.tag;
-    set.sampleRate = request.sampleRate;
-    set.loadedFromFile = 0;
-
-    const auto count = juce::jmin (request.numEngines, (request.tag.order + 1) * (request.tag.order + 1));
-
-    for (int i = 0; i < count; ++i)
-    {
-        juce::AudioBuffer<float> filter (1, 10);
-        filter.clear();
-        set.filters.push_back (std::move (filter));
-    }
-
-    return set;
+    return juce::jmin (request.numChannels, (request.tag.order + 1) * (request.tag.order + 1));
 }
 
-PreparedFilterSet fromChannels (const Request& request, const juce::AudioBuffer<float>& channels)
+Contents fromChannels (const Request& request, juce::AudioBuffer<float> channels)
 {
-    PreparedFilterSet set;
-    set.tag = request.tag;
-    set.sampleRate = request.sampleRate;
-    set.loadedFromFile = 1;
-
-    // Extra channels of a file address no engine and no channel of this order.
-    const auto count = juce::jmin (channels.getNumChannels(), (request.tag.order + 1) * (request.tag.order + 1), request.numEngines);
-
-    for (int i = 0; i < count; ++i)
-    {
-        juce::AudioBuffer<float> filter (1, channels.getNumSamples());
-        filter.copyFrom (0, 0, channels, i, 0, channels.getNumSamples());
-        set.filters.push_back (std::move (filter));
-    }
-
-    return set;
+    // Extra channels of a file address no renderer channel and no channel of this order.
+    channels.setSize (juce::jmin (channels.getNumChannels(), numOrderChannels (request)), channels.getNumSamples(), true);
+    return { std::move (channels), 1 };
 }
 } // namespace
+
+Contents notFound (const Request& request)
+{
+    // Ten silent samples per channel.
+    Contents contents { juce::AudioBuffer<float> (juce::jmax (0, numOrderChannels (request)), 10), 0 };
+    contents.filters.clear();
+    return contents;
+}
 
 juce::AudioBuffer<float> readBuiltIn (int order, int sampleRate)
 {
@@ -82,34 +62,29 @@ juce::AudioBuffer<float> readBuiltIn (int order, int sampleRate)
     return readWhole (*reader);
 }
 
-PreparedFilterSet read (const Request& request)
+Contents read (const Request& request)
 {
     if (request.tag.sampleRate == 0)
     {
-        PreparedFilterSet set;
-        set.tag = request.tag;
-        set.sampleRate = request.sampleRate;
+        Contents contents { juce::AudioBuffer<float> (juce::jmax (0, request.numChannels), 1), -1 };
+        contents.filters.clear();
 
-        for (int j = 0; j < request.numEngines; ++j)
-        {
-            juce::AudioBuffer<float> filter (1, 1);
-            filter.setSample (0, 0, j == 0 ? 1.0f : 0.0f);
-            set.filters.push_back (std::move (filter));
-        }
+        if (request.numChannels > 0)
+            contents.filters.setSample (0, 0, 1.0f);
 
-        return set;
+        return contents;
     }
 
     if (request.setName == request.builtInName)
     {
-        const auto channels = readBuiltIn (request.tag.order, request.tag.sampleRate);
-        return channels.getNumChannels() > 0 ? fromChannels (request, channels) : silentSet (request);
+        auto channels = readBuiltIn (request.tag.order, request.tag.sampleRate);
+        return channels.getNumChannels() > 0 ? fromChannels (request, std::move (channels)) : notFound (request);
     }
 
     const auto file = vqk::hrtf::filterSetFile (request.hrtfsFolder, request.setName, request.tag.order, request.tag.sampleRate);
 
     if (file == juce::File() || ! file.existsAsFile())
-        return silentSet (request);
+        return notFound (request);
 
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
@@ -117,9 +92,9 @@ PreparedFilterSet read (const Request& request)
 
     // A file that no reader accepts, or whose size makes no sense for a filter, is no set.
     if (reader == nullptr || ! isUsable (*reader))
-        return silentSet (request);
+        return notFound (request);
 
-    const auto channels = readWhole (*reader);
-    return channels.getNumChannels() > 0 ? fromChannels (request, channels) : silentSet (request);
+    auto channels = readWhole (*reader);
+    return channels.getNumChannels() > 0 ? fromChannels (request, std::move (channels)) : notFound (request);
 }
 } // namespace filterSetReader

@@ -19,17 +19,28 @@ namespace filterSetReader
         juce::String builtInName;
         juce::File hrtfsFolder;
 
-        /** Number of channel engines; no filter is made for an engine that does not exist. */
-        int numEngines = 0;
+        /** Number of renderer channels; no filter is made for a channel that does not exist. */
+        int numChannels = 0;
 
-        /** The processing rate, given to the engines with every filter. */
+        /** The processing rate. */
         double sampleRate = 0.0;
+    };
+
+    /** One filter per channel of the set, from channel 0, and the value of hrtfLoadedFromFile
+        after installing it (-1 to leave that as it is). */
+    struct Contents
+    {
+        juce::AudioBuffer<float> filters;
+        int loadedFromFile = -1;
     };
 
     /** The set for the request. A rate without filter sets (tag.sampleRate 0) gives the
         one-sample set that lets channel 0 alone through; a name without a readable file of
-        the right order and rate gives silent filters and loadedFromFile 0. */
-    PreparedFilterSet read (const Request&);
+        the right order and rate gives notFound. */
+    Contents read (const Request&);
+
+    /** Silent filters for the order's channels and loadedFromFile 0. */
+    Contents notFound (const Request&);
 
     /** The embedded filters of the built-in set for an order and rate, (order + 1)^2
         channels of 256 samples; an empty buffer when there are none. */

@@ -47,7 +47,8 @@ HalvenorAudioProcessor::HalvenorAudioProcessor (const MonitorBusRules& rules)
       hrtfsFolder (storedSetsFolder()),
       busRules (rules),
       maxOrder (rules.maxOrder()),
-      parameters (*this, nullptr, stateType, createParameterLayout())
+      parameters (*this, nullptr, stateType, createParameterLayout()),
+      channelConvolutions (binauralOutputs ((maxOrder + 1) * (maxOrder + 1)))
 {
     methodValue = parameters.getRawParameterValue ("method");
     gainDbValue = parameters.getRawParameterValue ("gain_dB");
@@ -62,9 +63,6 @@ HalvenorAudioProcessor::HalvenorAudioProcessor (const MonitorBusRules& rules)
         referenceFirs.add (new juce::dsp::Convolution (convolutionQueue));
         quadratureFirs.add (new juce::dsp::Convolution (convolutionQueue));
     }
-
-    for (int i = 0; i < (maxOrder + 1) * (maxOrder + 1); ++i)
-        channelConvolutions.add (new juce::dsp::Convolution (convolutionQueue));
 
     sofaInterpolator = std::make_unique<SofaHrirInterpolator> (44100.0);
     stateMirror = std::make_unique<StateMirror> (*this);
@@ -186,9 +184,23 @@ void HalvenorAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockS
         }
     }
 
-    // The filter set is handed over before the engines are prepared, so that preparing
-    // installs it at once instead of fading it in after the first blocks. No audio runs
-    // now, so it is read and installed right here.
+    // The partition size does not depend on the rate or the block size, so the transforms
+    // are planned once. Running out of memory leaves them out, and the renderer silent.
+    if (partitionTransform == nullptr)
+    {
+        try
+        {
+            auto transform = std::make_shared<PartitionTransform> (convolutionPartitionSize);
+
+            if (transform->isValid())
+                partitionTransform = std::move (transform);
+        }
+        catch (...) {}
+    }
+
+    channelConvolutions.prepare (partitionTransform, sampleRate);
+
+    // No audio runs now, so the filter set is read and installed right here, at once.
     wantedRate = filtersAvailable ? (int) sampleRate : 0;
 
     // The order cannot exceed what the input channels hold.
@@ -202,15 +214,8 @@ void HalvenorAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockS
 
     delete pendingSet.exchange (nullptr);
 
-    {
-        auto set = readWantedFilterSet();
-        installFilterSet (set);
-    }
-
-    const auto numEngines = juce::jmin (getTotalNumInputChannels(), channelConvolutions.size());
-
-    for (int i = 0; i < numEngines; ++i)
-        channelConvolutions[i]->prepare (spec);
+    if (auto set = readWantedFilterSet())
+        installFilterSet (std::move (set));
 
     const auto numAmbiChannels = (maxOrder + 1) * (maxOrder + 1);
 
@@ -234,10 +239,7 @@ void HalvenorAudioProcessor::reset()
     lastMethod = m;
     updateLatencyForMethod (m);
 
-    const auto numEngines = juce::jmin (getTotalNumInputChannels(), channelConvolutions.size());
-
-    for (int i = 0; i < numEngines; ++i)
-        channelConvolutions[i]->reset();
+    channelConvolutions.reset();
 
     for (auto* engine : referenceFirs)
         engine->reset();

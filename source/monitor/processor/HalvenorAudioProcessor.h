@@ -5,9 +5,11 @@
 
 #include <array>
 #include <atomic>
+#include <memory>
 
 #include "AmbisonicOrderDetector.h"
 #include "FilterSet.h"
+#include "MidSideConvolution.h"
 #include "MonitorBusLayouts.h"
 
 class SofaHrirInterpolator;
@@ -68,7 +70,7 @@ public:
 
     /** Selects the binaural filter set of that name (the built-in one or a stored one) and
         loads it for the current order and rate. Called on the message thread; the set is read
-        on a loader thread and the audio thread hands it to the channel engines. */
+        on a loader thread and the audio thread hands it to the binaural renderer. */
     void loadHrtfSet (juce::String setName);
 
     /** The built-in filters for the current order and rate: (order + 1)^2 channels of 256
@@ -110,6 +112,14 @@ public:
 
     static constexpr const char* stateType = "JrqveluneParams";
     static constexpr int firLatencySamples = 128;
+
+    /** Partition size of the convolution renderer, whatever the host's block size (the
+        benchmarks in bench/monitor show the choice). */
+    static constexpr int convolutionPartitionSize = 128;
+
+    /** Where each ACN channel goes in binaural rendering: the channels of negative degree m,
+        which change sign between the ears, into the side sum, all others into the mid sum. */
+    static std::vector<MidSideConvolution::Output> binauralOutputs (int numChannels);
 
     //==============================================================================
     const MonitorBusRules busRules;
@@ -156,12 +166,15 @@ private:
 
     /** The set that a load would install now. */
     FilterSetTag wantedFilterSetTag() const noexcept;
-    /** Reads the wanted set on the calling thread (never the audio thread). */
-    PreparedFilterSet readWantedFilterSet() const;
-    /** Hands a set to the channel engines and records it as installed. */
-    void installFilterSet (PreparedFilterSet& set);
-    /** Audio thread: installs a set that the loader has read, when it is still wanted. */
-    void installPendingFilterSet();
+    /** Reads the wanted set on the calling thread (never the audio thread); null before the
+        transforms exist. */
+    std::unique_ptr<PreparedFilterSet> readWantedFilterSet() const;
+    /** While no audio runs: installs a set at once and records it as installed. */
+    void installFilterSet (std::unique_ptr<PreparedFilterSet> set);
+    void recordInstalled (const PreparedFilterSet& set) noexcept;
+    /** Audio thread: takes a set that the loader has read into the renderer, when it is still
+        wanted; the renderer crossfades into it from its next partition on. */
+    void installPendingFilterSet() noexcept;
     void setCurrentHrtfName (const juce::String& name);
     void mirrorFieldsIntoState (juce::ValueTree& state) const;
 
@@ -175,7 +188,6 @@ private:
     std::atomic<int> wantedRate { -1 };   // -1 before the first prepareToPlay, 0 for a rate without filter sets
     std::atomic<std::uint64_t> installedTag { ~(std::uint64_t) 0 };
     std::atomic<PreparedFilterSet*> pendingSet { nullptr };
-    std::atomic<PreparedFilterSet*> retiredSet { nullptr };
 
     std::atomic<LoaderState> loaderState { LoaderState::idle };
 
@@ -195,7 +207,14 @@ private:
     juce::dsp::ConvolutionMessageQueue convolutionQueue;
 
     juce::OwnedArray<juce::dsp::Convolution> referenceFirs, quadratureFirs;
-    juce::OwnedArray<juce::dsp::Convolution> channelConvolutions;
+
+    /** The transforms of the renderer and of the loader's filter spectra; made by the first
+        prepareToPlay and kept (the partition size never changes). */
+    std::shared_ptr<const PartitionTransform> partitionTransform;
+
+    /** Binaural rendering: each ACN channel convolved with its filter, summed into the
+        ears in the frequency domain. */
+    MidSideConvolution channelConvolutions;
 
     std::unique_ptr<SofaHrirInterpolator> sofaInterpolator;
     std::unique_ptr<FilterSetLoader> filterSetLoader;

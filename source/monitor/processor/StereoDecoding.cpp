@@ -5,15 +5,18 @@
 
 #include <cmath>
 
-namespace
+std::vector<MidSideConvolution::Output> HalvenorAudioProcessor::binauralOutputs (int numChannels)
 {
-/** -1 for the channels of negative degree m, which change sign between left and right. */
-inline float rightEarSign (int acnChannel) noexcept
-{
-    const auto n = (int) std::sqrt ((double) acnChannel);
-    return acnChannel < n * n + n ? -1.0f : 1.0f;
+    std::vector<MidSideConvolution::Output> outputs;
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        const auto n = (int) std::sqrt ((double) c);
+        outputs.push_back (c < n * n + n ? MidSideConvolution::Output::side : MidSideConvolution::Output::mid);
+    }
+
+    return outputs;
 }
-} // namespace
 
 void HalvenorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
@@ -37,7 +40,7 @@ void HalvenorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 
     if (m >= 3)
     {
-        chans = juce::jmin (numIn, (order + 1) * (order + 1), channelConvolutions.size());
+        chans = juce::jmin (numIn, (order + 1) * (order + 1), channelConvolutions.getNumInputs());
         order = (int) (std::floor (std::sqrt ((double) chans)) - 1.0);
         currentOrder = order;
     }
@@ -77,7 +80,9 @@ void HalvenorAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int
     for (int c = 0; c < juce::jmin (chans, numChannels); ++c)
         ambiBuffer.copyFrom (c, 0, buffer, c, start, n);
 
-    foaBuffer.clear();
+    // Only the piece's samples: clearing more would cost what the host's maximum block
+    // costs, not what this block does.
+    foaBuffer.clear (0, n);
 
     for (int c = 0; c < juce::jmin (4, numChannels); ++c)
         foaBuffer.copyFrom (c, 0, buffer, c, start, n);
@@ -114,8 +119,8 @@ void HalvenorAudioProcessor::decodeStereo (juce::AudioBuffer<float>& out, int st
 
 void HalvenorAudioProcessor::decodeUhjIir (juce::AudioBuffer<float>& out, int start, int n)
 {
-    uhjReferenceBuffer.clear();
-    uhjQuadratureBuffer.clear();
+    uhjReferenceBuffer.clear (0, n);
+    uhjQuadratureBuffer.clear (0, n);
 
     for (int c : { 0, 1, 3 })
     {
@@ -187,22 +192,10 @@ void HalvenorAudioProcessor::mixUhj (juce::AudioBuffer<float>& out, int start, i
 
 void HalvenorAudioProcessor::decodeBinaural (juce::AudioBuffer<float>& out, int start, int n, int chans)
 {
-    auto* left = out.getWritePointer (0, start);
-    auto* right = out.getWritePointer (1, start);
-
-    for (int c = 0; c < chans; ++c)
-    {
-        float* channels[] = { ambiBuffer.getWritePointer (c) };
-        juce::dsp::AudioBlock<float> block (channels, 1, (size_t) n);
-        channelConvolutions[c]->process (juce::dsp::ProcessContextReplacing<float> (block));
-
-        juce::FloatVectorOperations::add (left, channels[0], n);
-
-        if (rightEarSign (c) > 0.0f)
-            juce::FloatVectorOperations::add (right, channels[0], n);
-        else
-            juce::FloatVectorOperations::subtract (right, channels[0], n);
-    }
+    // The renderer renders the channels its installed set has; while the set of a new order
+    // is read, those above it are left out.
+    channelConvolutions.process (ambiBuffer.getArrayOfReadPointers(), chans, out.getWritePointer (0, start),
+                                 out.getWritePointer (1, start), n);
 }
 
 void HalvenorAudioProcessor::applyOutputGain (juce::AudioBuffer<float>& buffer)
