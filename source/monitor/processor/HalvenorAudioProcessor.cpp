@@ -48,6 +48,7 @@ HalvenorAudioProcessor::HalvenorAudioProcessor (const MonitorBusRules& rules)
       busRules (rules),
       maxOrder (rules.maxOrder()),
       parameters (*this, nullptr, stateType, createParameterLayout()),
+      uhjFirs ({ MidSideConvolution::Output::mid, MidSideConvolution::Output::side, MidSideConvolution::Output::side }),
       channelConvolutions (binauralOutputs ((maxOrder + 1) * (maxOrder + 1)))
 {
     methodValue = parameters.getRawParameterValue ("method");
@@ -57,12 +58,6 @@ HalvenorAudioProcessor::HalvenorAudioProcessor (const MonitorBusRules& rules)
     parameters.state.setProperty (customHrtfPathId(), juce::String(), nullptr);
     parameters.state.setProperty (currentHrtfId(), builtInHrtfName, nullptr);
     currentHrtfName = builtInHrtfName;
-
-    for (int c = 0; c < 4; ++c)
-    {
-        referenceFirs.add (new juce::dsp::Convolution (convolutionQueue));
-        quadratureFirs.add (new juce::dsp::Convolution (convolutionQueue));
-    }
 
     sofaInterpolator = std::make_unique<SofaHrirInterpolator> (44100.0);
     stateMirror = std::make_unique<StateMirror> (*this);
@@ -158,34 +153,8 @@ void HalvenorAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockS
         referenceDelays[(size_t) c].setCoefficients (uhj::oneSampleDelay());
     }
 
-    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) juce::jmax (1, maximumBlockSize), 1 };
-    // The whole filter is used: the limit is never below its length.
-    const auto firLengthLimit = juce::jmax ((size_t) 8192, (size_t) juce::roundToInt (getSampleRate() * 8192.0 / 44100.0));
-
-    if (filtersAvailable)
-    {
-        const auto rate = (int) sampleRate;
-
-        // Loaded before prepare, so that prepare installs the filters at once and the first
-        // block already carries the delay that the latency reports.
-        auto loadAndPrepare = [&] (juce::dsp::Convolution& engine, bool quadrature)
-        {
-            const auto file = uhj::firFileView (rate, quadrature);
-            engine.loadImpulseResponse (file.data, file.size, juce::dsp::Convolution::Stereo::no,
-                                        juce::dsp::Convolution::Trim::no, firLengthLimit,
-                                        juce::dsp::Convolution::Normalise::no);
-            engine.prepare (spec);
-        };
-
-        for (int c = 0; c < 4; ++c)
-        {
-            loadAndPrepare (*referenceFirs[c], false);
-            loadAndPrepare (*quadratureFirs[c], true);
-        }
-    }
-
     // The partition size does not depend on the rate or the block size, so the transforms
-    // are planned once. Running out of memory leaves them out, and the renderer silent.
+    // are planned once. Running out of memory leaves them out, and the renderers silent.
     if (partitionTransform == nullptr)
     {
         try
@@ -199,6 +168,14 @@ void HalvenorAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockS
     }
 
     channelConvolutions.prepare (partitionTransform, sampleRate);
+    uhjFirs.prepare (partitionTransform, sampleRate);
+
+    // At a rate without filters the FIR renderer keeps what an earlier rate installed, or
+    // passes its inputs unchanged. Installed now, the first block already carries the delay
+    // that the latency reports.
+    if (filtersAvailable)
+        if (auto set = makeUhjFirSet ((int) sampleRate))
+            uhjFirs.installNow (std::move (set));
 
     // No audio runs now, so the filter set is read and installed right here, at once.
     wantedRate = filtersAvailable ? (int) sampleRate : 0;
@@ -226,6 +203,9 @@ void HalvenorAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockS
         if (buffer->getNumChannels() != 4 || buffer->getNumSamples() != maximumBlockSize)
             buffer->setSize (4, maximumBlockSize);
 
+    if (uhjFirMix.getNumChannels() != 3 || uhjFirMix.getNumSamples() != maximumBlockSize)
+        uhjFirMix.setSize (3, maximumBlockSize);
+
     preparedBlockSize = maximumBlockSize;
     orderDetector.prepare (sampleRate, maximumBlockSize);
 
@@ -240,12 +220,7 @@ void HalvenorAudioProcessor::reset()
     updateLatencyForMethod (m);
 
     channelConvolutions.reset();
-
-    for (auto* engine : referenceFirs)
-        engine->reset();
-
-    for (auto* engine : quadratureFirs)
-        engine->reset();
+    uhjFirs.reset();
 }
 
 void HalvenorAudioProcessor::updateLatencyForMethod (int methodIndex)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
-#include <juce_dsp/juce_dsp.h>
 
 #include <array>
 #include <atomic>
@@ -113,7 +112,7 @@ public:
     static constexpr const char* stateType = "JrqveluneParams";
     static constexpr int firLatencySamples = 128;
 
-    /** Partition size of the convolution renderer, whatever the host's block size (the
+    /** Partition size of both convolution renderers, whatever the host's block size (the
         benchmarks in bench/monitor show the choice). */
     static constexpr int convolutionPartitionSize = 128;
 
@@ -175,6 +174,8 @@ private:
     /** Audio thread: takes a set that the loader has read into the renderer, when it is still
         wanted; the renderer crossfades into it from its next partition on. */
     void installPendingFilterSet() noexcept;
+    /** The UHJ FIR method's filters at a supported rate; null when they cannot be made. */
+    std::unique_ptr<ConvolutionSet> makeUhjFirSet (int sampleRate) const noexcept;
     void setCurrentHrtfName (const juce::String& name);
     void mirrorFieldsIntoState (juce::ValueTree& state) const;
 
@@ -200,17 +201,21 @@ private:
 
     juce::AudioBuffer<float> ambiBuffer, foaBuffer, uhjReferenceBuffer, uhjQuadratureBuffer;
 
+    /** The UHJ FIR method's inputs: the encoding is linear, so its mix is formed before the
+        filters (see decodeUhjFir). */
+    juce::AudioBuffer<float> uhjFirMix;
+
     std::array<juce::IIRFilter, 16> referenceAllpasses, quadratureAllpasses;
     std::array<juce::IIRFilter, 4> referenceDelays;
 
-    /** One background queue for every convolution engine of this instance. */
-    juce::dsp::ConvolutionMessageQueue convolutionQueue;
-
-    juce::OwnedArray<juce::dsp::Convolution> referenceFirs, quadratureFirs;
-
-    /** The transforms of the renderer and of the loader's filter spectra; made by the first
-        prepareToPlay and kept (the partition size never changes). */
+    /** The transforms of both renderers and of the loader's filter spectra; made by the
+        first prepareToPlay and kept (the partition size never changes). */
     std::shared_ptr<const PartitionTransform> partitionTransform;
+
+    /** The UHJ FIR method's reference and quadrature filters, as one renderer: the sum
+        through the reference filter into mid, the difference's reference and quadrature
+        parts into side. */
+    MidSideConvolution uhjFirs;
 
     /** Binaural rendering: each ACN channel convolved with its filter, summed into the
         ears in the frequency domain. */

@@ -2,6 +2,7 @@
 // decoders and the output gain.
 
 #include "HalvenorAudioProcessor.h"
+#include "UhjPhaseNetworks.h"
 
 #include <cmath>
 
@@ -16,6 +17,31 @@ std::vector<MidSideConvolution::Output> HalvenorAudioProcessor::binauralOutputs 
     }
 
     return outputs;
+}
+
+std::unique_ptr<ConvolutionSet> HalvenorAudioProcessor::makeUhjFirSet (int sampleRate) const noexcept
+{
+    if (partitionTransform == nullptr)
+        return nullptr;
+
+    try
+    {
+        const auto reference = uhj::firTaps (sampleRate, false);
+        const auto quadrature = uhj::firTaps (sampleRate, true);
+
+        if (reference.getNumSamples() == 0 || quadrature.getNumSamples() == 0)
+            return nullptr;
+
+        // In the order of decodeUhjFir's inputs.
+        const ConvolutionSet::Filter filters[] = { { reference.getReadPointer (0), reference.getNumSamples() },
+                                                   { reference.getReadPointer (0), reference.getNumSamples() },
+                                                   { quadrature.getReadPointer (0), quadrature.getNumSamples() } };
+        return std::make_unique<ConvolutionSet> (*partitionTransform, filters, 3);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
 }
 
 void HalvenorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -148,26 +174,26 @@ void HalvenorAudioProcessor::decodeUhjIir (juce::AudioBuffer<float>& out, int st
 
 void HalvenorAudioProcessor::decodeUhjFir (juce::AudioBuffer<float>& out, int start, int n)
 {
-    auto processInPlace = [n] (juce::dsp::Convolution& engine, juce::AudioBuffer<float>& buffer, int channel)
+    // Filtering and mixing are linear, so the mix is formed first and three signals are
+    // filtered instead of five: the sum S through the reference filter (mid), and the
+    // difference D's reference part (Y) and quadrature part (W and X), both side. The
+    // renderer's mid + side and mid - side are then (S + D) / 2 and (S - D) / 2.
+    const auto s = std::sqrt (2.0f);
+    const auto* w = ambiBuffer.getReadPointer (0);
+    const auto* y = ambiBuffer.getReadPointer (1);
+    const auto* x = ambiBuffer.getReadPointer (3);
+    auto* sum = uhjFirMix.getWritePointer (0);
+    auto* differenceReference = uhjFirMix.getWritePointer (1);
+    auto* differenceQuadrature = uhjFirMix.getWritePointer (2);
+
+    for (int i = 0; i < n; ++i)
     {
-        float* channels[] = { buffer.getWritePointer (channel) };
-        juce::dsp::AudioBlock<float> block (channels, 1, (size_t) n);
-        engine.process (juce::dsp::ProcessContextReplacing<float> (block));
-    };
-
-    for (int c = 0; c < 4; ++c)
-    {
-        if (c != 2)
-            processInPlace (*referenceFirs[c], ambiBuffer, c);
-
-        if (c == 0 || c == 3)
-            processInPlace (*quadratureFirs[c], foaBuffer, c);
-
-        uhjReferenceBuffer.copyFrom (c, 0, ambiBuffer, c, 0, n);
-        uhjQuadratureBuffer.copyFrom (c, 0, foaBuffer, c, 0, n);
+        sum[i] = 0.5f * (uhj::sumW * w[i] + uhj::sumX * s * x[i]);
+        differenceReference[i] = 0.5f * (uhj::differenceY * s * y[i]);
+        differenceQuadrature[i] = 0.5f * (uhj::differenceW * w[i] + uhj::differenceX * s * x[i]);
     }
 
-    mixUhj (out, start, n);
+    uhjFirs.process (uhjFirMix.getArrayOfReadPointers(), 3, out.getWritePointer (0, start), out.getWritePointer (1, start), n);
 }
 
 void HalvenorAudioProcessor::mixUhj (juce::AudioBuffer<float>& out, int start, int n)
@@ -183,8 +209,8 @@ void HalvenorAudioProcessor::mixUhj (juce::AudioBuffer<float>& out, int start, i
 
     for (int i = 0; i < n; ++i)
     {
-        const auto sum = 0.9397f * r0[i] + 0.1856f * s * r3[i];
-        const auto difference = -0.342f * q0[i] + 0.5099f * s * q3[i] + 0.6555f * s * r1[i];
+        const auto sum = uhj::sumW * r0[i] + uhj::sumX * s * r3[i];
+        const auto difference = uhj::differenceW * q0[i] + uhj::differenceX * s * q3[i] + uhj::differenceY * s * r1[i];
         left[i] = 0.5f * (sum + difference);
         right[i] = 0.5f * (sum - difference);
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ProcessorTestHelpers.h"
+#include "UhjPhaseNetworks.h"
 
 #include <array>
 #include <cmath>
@@ -257,9 +258,34 @@ std::array<std::vector<double>, 2> directBinaural (const juce::AudioBuffer<float
     return ears;
 }
 
+/** The UHJ encoding of W, Y and X through the reference and quadrature filters, directly. */
+std::array<std::vector<double>, 2> directUhj (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& reference,
+                                              const juce::AudioBuffer<float>& quadrature)
+{
+    const auto length = input.getNumSamples();
+    auto through = [&] (int channel, const juce::AudioBuffer<float>& filter)
+    {
+        return directConvolution (input.getReadPointer (channel), filter.getReadPointer (0), length, filter.getNumSamples());
+    };
+
+    const auto r0 = through (0, reference), r1 = through (1, reference), r3 = through (3, reference);
+    const auto q0 = through (0, quadrature), q3 = through (3, quadrature);
+    const auto s = std::sqrt (2.0);
+    std::array<std::vector<double>, 2> ears { std::vector<double> ((size_t) length), std::vector<double> ((size_t) length) };
+
+    for (size_t t = 0; t < (size_t) length; ++t)
+    {
+        const auto sum = 0.9397 * r0[t] + 0.1856 * s * r3[t];
+        const auto difference = -0.342 * q0[t] + 0.5099 * s * q3[t] + 0.6555 * s * r1[t];
+        ears[0][t] = 0.5 * (sum + difference);
+        ears[1][t] = 0.5 * (sum - difference);
+    }
+
+    return ears;
+}
 } // namespace
 
-TEST (StereoDecoding, BinauralEqualsDirectConvolutionWhateverTheBlockAndPreparedMaximum)
+TEST (StereoDecoding, ConvolutionMethodsEqualDirectConvolutionWhateverTheBlockAndPreparedMaximum)
 {
     // 7th-order noise, so that the detected order stays at the prepared one.
     juce::AudioBuffer<float> input (64, 3500);
@@ -272,28 +298,33 @@ TEST (StereoDecoding, BinauralEqualsDirectConvolutionWhateverTheBlockAndPrepared
     const auto builtIn = makePreparedProcessor (3)->loadBuiltInFilterSet();
     ASSERT_EQ (builtIn.getNumChannels(), 64);
 
-    const auto expected = directBinaural (input, builtIn);
+    const std::array<std::vector<double>, 2> expected[] = { directUhj (input, uhj::firTaps (48000, false), uhj::firTaps (48000, true)),
+                                                            directBinaural (input, builtIn) };
 
     for (int preparedMaximum : { 64, 512, 8192 })
     {
         for (int blockSize : { 1, 37, 64, 512, 3000 })
         {
-            SCOPED_TRACE ("prepared " + std::to_string (preparedMaximum) + ", block " + std::to_string (blockSize));
-            auto p = makePreparedProcessor (3, 48000.0, preparedMaximum);
-            const auto out = processInCalls (*p, input, blockSize);
-            EXPECT_EQ (p->currentOrder.load(), 7);
-
-            for (int ear = 0; ear < 2; ++ear)
+            for (int m : { 0, 1 })
             {
-                double largestError = 0.0, largest = 0.0;
+                const auto method = m == 0 ? 2 : 3;
+                SCOPED_TRACE ("method " + std::to_string (method) + ", prepared " + std::to_string (preparedMaximum) + ", block " + std::to_string (blockSize));
+                auto p = makePreparedProcessor (method, 48000.0, preparedMaximum);
+                const auto out = processInCalls (*p, input, blockSize);
+                EXPECT_EQ (p->currentOrder.load(), 7);
 
-                for (int i = 0; i < input.getNumSamples(); ++i)
+                for (int ear = 0; ear < 2; ++ear)
                 {
-                    largestError = std::max (largestError, std::abs (out.getSample (ear, i) - expected[(size_t) ear][(size_t) i]));
-                    largest = std::max (largest, std::abs (expected[(size_t) ear][(size_t) i]));
-                }
+                    double largestError = 0.0, largest = 0.0;
 
-                EXPECT_LT (largestError, 2.0e-6 * largest) << "ear " << ear;
+                    for (int i = 0; i < input.getNumSamples(); ++i)
+                    {
+                        largestError = std::max (largestError, std::abs (out.getSample (ear, i) - expected[m][(size_t) ear][(size_t) i]));
+                        largest = std::max (largest, std::abs (expected[m][(size_t) ear][(size_t) i]));
+                    }
+
+                    EXPECT_LT (largestError, 2.0e-6 * largest) << "ear " << ear;
+                }
             }
         }
     }
