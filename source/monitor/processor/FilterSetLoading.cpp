@@ -20,26 +20,42 @@ FilterSetTag HalvenorAudioProcessor::wantedFilterSetTag() const noexcept
     return { nameGeneration.load(), wantedOrder.load(), wantedRate.load() };
 }
 
-std::unique_ptr<PreparedFilterSet> HalvenorAudioProcessor::readWantedFilterSet() const
+std::unique_ptr<PreparedFilterSet> HalvenorAudioProcessor::readWantedFilterSet() const noexcept
 {
     if (partitionTransform == nullptr)
         return nullptr;
 
-    filterSetReader::Request request;
-
+    // Nothing thrown here may leave the loader thread or prepareToPlay: a set that cannot be
+    // read (memory ran out, whatever its file claims) is a set not found.
+    try
     {
-        const juce::ScopedLock sl (nameLock);
-        request.tag = wantedFilterSetTag();
-        request.setName = currentHrtfName;
+        filterSetReader::Request request;
+
+        {
+            const juce::ScopedLock sl (nameLock);
+            request.tag = wantedFilterSetTag();
+            request.setName = currentHrtfName;
+        }
+
+        request.builtInName = builtInHrtfName;
+        request.hrtfsFolder = hrtfsFolder;
+        request.numChannels = channelConvolutions.getNumInputs();
+        request.sampleRate = request.tag.sampleRate > 0 ? (double) request.tag.sampleRate : preparedSampleRate.load();
+
+        try
+        {
+            const auto contents = filterSetReader::read (request);
+            return std::make_unique<PreparedFilterSet> (*partitionTransform, contents.filters, request.tag, contents.loadedFromFile);
+        }
+        catch (...)
+        {
+            return std::make_unique<PreparedFilterSet> (*partitionTransform, filterSetReader::notFound (request).filters, request.tag, 0);
+        }
     }
-
-    request.builtInName = builtInHrtfName;
-    request.hrtfsFolder = hrtfsFolder;
-    request.numChannels = channelConvolutions.getNumInputs();
-    request.sampleRate = request.tag.sampleRate > 0 ? (double) request.tag.sampleRate : preparedSampleRate.load();
-
-    const auto contents = filterSetReader::read (request);
-    return std::make_unique<PreparedFilterSet> (*partitionTransform, contents.filters, request.tag, contents.loadedFromFile);
+    catch (...)
+    {
+        return nullptr;
+    }
 }
 
 void HalvenorAudioProcessor::recordInstalled (const PreparedFilterSet& set) noexcept

@@ -3,26 +3,71 @@
 #include "BuiltInFilterSets.h"
 #include "FilterSetNaming.h"
 
+#include <cstring>
+
 namespace filterSetReader
 {
 namespace
 {
-juce::AudioBuffer<float> readWhole (juce::AudioFormatReader& reader)
+/** Whether the chunks of a RIFF WAVE stream all end within it, so that no length stated in
+    the file can make the reader allocate or read more than the file holds. */
+bool chunksFitTheFile (juce::InputStream& in)
 {
-    juce::AudioBuffer<float> buffer ((int) reader.numChannels, (int) reader.lengthInSamples);
+    const auto size = in.getTotalLength();
+    char id[4] = {};
 
-    if (! reader.read (&buffer, 0, buffer.getNumSamples(), 0, true, true))
+    if (size < 12 || in.read (id, 4) != 4 || std::memcmp (id, "RIFF", 4) != 0)
+        return false;
+
+    const auto end = (juce::int64) (juce::uint32) in.readInt() + 8;
+
+    if (in.read (id, 4) != 4 || std::memcmp (id, "WAVE", 4) != 0 || end > size)
+        return false;
+
+    for (juce::int64 position = 12; position + 8 <= end;)
+    {
+        if (! in.setPosition (position + 4))
+            return false;
+
+        const auto length = (juce::int64) (juce::uint32) in.readInt();
+        position += 8 + length + (length & 1);
+
+        // A missing pad byte after the last chunk is common and harmless.
+        if (position > end + 1)
+            return false;
+    }
+
+    return true;
+}
+
+bool isUsable (const juce::AudioFormatReader& reader, double processingRate, juce::int64 sourceSize)
+{
+    const auto bytesPerFrame = (juce::int64) reader.numChannels * (juce::int64) ((reader.bitsPerSample + 7) / 8);
+
+    return reader.numChannels > 0
+        && (int) reader.numChannels <= maxFileChannels
+        && reader.sampleRate >= minHeaderRate
+        && reader.sampleRate <= maxHeaderRate
+        && reader.lengthInSamples > 0
+        && (double) reader.lengthInSamples <= processingRate * maxFilterSeconds
+        && bytesPerFrame > 0
+        && reader.lengthInSamples <= sourceSize / bytesPerFrame;
+}
+
+/** The first numChannels channels, or an empty buffer when they cannot be read. */
+juce::AudioBuffer<float> readChannels (juce::AudioFormatReader& reader, int numChannels)
+{
+    numChannels = juce::jmin (numChannels, (int) reader.numChannels);
+
+    if (numChannels <= 0)
+        return {};
+
+    juce::AudioBuffer<float> buffer (numChannels, (int) reader.lengthInSamples);
+
+    if (! reader.read (buffer.getArrayOfWritePointers(), numChannels, 0, buffer.getNumSamples()))
         return {};
 
     return buffer;
-}
-
-bool isUsable (const juce::AudioFormatReader& reader)
-{
-    return reader.numChannels > 0
-        && reader.lengthInSamples > 0
-        && reader.sampleRate > 0.0
-        && (double) reader.lengthInSamples <= reader.sampleRate * maxFilterSeconds;
 }
 
 int numOrderChannels (const Request& request)
@@ -30,10 +75,8 @@ int numOrderChannels (const Request& request)
     return juce::jmin (request.numChannels, (request.tag.order + 1) * (request.tag.order + 1));
 }
 
-Contents fromChannels (const Request& request, juce::AudioBuffer<float> channels)
+Contents found (juce::AudioBuffer<float> channels)
 {
-    // Extra channels of a file address no renderer channel and no channel of this order.
-    channels.setSize (juce::jmin (channels.getNumChannels(), numOrderChannels (request)), channels.getNumSamples(), true);
     return { std::move (channels), 1 };
 }
 } // namespace
@@ -56,10 +99,10 @@ juce::AudioBuffer<float> readBuiltIn (int order, int sampleRate)
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (new juce::MemoryInputStream (file->data, file->size, false), true));
 
-    if (reader == nullptr || ! isUsable (*reader))
+    if (reader == nullptr || ! isUsable (*reader, (double) sampleRate, (juce::int64) file->size))
         return {};
 
-    return readWhole (*reader);
+    return readChannels (*reader, (int) reader->numChannels);
 }
 
 Contents read (const Request& request)
@@ -78,7 +121,13 @@ Contents read (const Request& request)
     if (request.setName == request.builtInName)
     {
         auto channels = readBuiltIn (request.tag.order, request.tag.sampleRate);
-        return channels.getNumChannels() > 0 ? fromChannels (request, std::move (channels)) : notFound (request);
+
+        if (channels.getNumChannels() == 0)
+            return notFound (request);
+
+        // Extra channels address no renderer channel and no channel of this order.
+        channels.setSize (juce::jmin (channels.getNumChannels(), numOrderChannels (request)), channels.getNumSamples(), true);
+        return found (std::move (channels));
     }
 
     const auto file = vqk::hrtf::filterSetFile (request.hrtfsFolder, request.setName, request.tag.order, request.tag.sampleRate);
@@ -86,15 +135,26 @@ Contents read (const Request& request)
     if (file == juce::File() || ! file.existsAsFile())
         return notFound (request);
 
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    {
+        juce::FileInputStream in (file);
 
-    // A file that no reader accepts, or whose size makes no sense for a filter, is no set.
-    if (reader == nullptr || ! isUsable (*reader))
+        if (! in.openedOk() || ! chunksFitTheFile (in))
+            return notFound (request);
+    }
+
+    auto stream = file.createInputStream();
+
+    if (stream == nullptr)
         return notFound (request);
 
-    auto channels = readWhole (*reader);
-    return channels.getNumChannels() > 0 ? fromChannels (request, std::move (channels)) : notFound (request);
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (stream.release(), true));
+
+    // A file that no reader accepts, or whose sizes make no sense for a filter, is no set.
+    if (reader == nullptr || ! isUsable (*reader, request.sampleRate, file.getSize()))
+        return notFound (request);
+
+    auto channels = readChannels (*reader, numOrderChannels (request));
+    return channels.getNumChannels() > 0 ? found (std::move (channels)) : notFound (request);
 }
 } // namespace filterSetReader

@@ -3,14 +3,26 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include "FilterSet.h"
+#include "FilterSetNaming.h"
 
 /** Reads binaural filter sets: the built-in one from embedded data, stored ones from their
     WAV files. Never runs on the audio thread.
+
+    A stored file is read only as far as its claims hold: every chunk must lie within the
+    file, it has at most as many channels as the largest set, a rate that audio is sampled at,
+    and no more frames than its data chunk holds and than one second at the processing rate.
+    Of its channels only those that the order and the renderer have are read.
 */
 namespace filterSetReader
 {
-    /** Longest stored filter accepted, in seconds at the file's rate. */
+    /** Longest filter accepted, in seconds at the processing rate. */
     constexpr double maxFilterSeconds = 1.0;
+
+    /** Most channels a stored file may have: those of the largest set. */
+    constexpr int maxFileChannels = (vqk::hrtf::maxFilterSetOrder + 1) * (vqk::hrtf::maxFilterSetOrder + 1);
+
+    /** The header rates that a file may state (the loader does not use them otherwise). */
+    constexpr double minHeaderRate = 1000.0, maxHeaderRate = 1.0e6;
 
     struct Request
     {
@@ -36,7 +48,7 @@ namespace filterSetReader
 
     /** The set for the request. A rate without filter sets (tag.sampleRate 0) gives the
         one-sample set that lets channel 0 alone through; a name without a readable file of
-        the right order and rate gives notFound. */
+        the right order and rate gives notFound. May throw std::bad_alloc. */
     Contents read (const Request&);
 
     /** Silent filters for the order's channels and loadedFromFile 0. */

@@ -150,7 +150,7 @@ public:
     AmbisonicOrderDetector orderDetector { 0, 10, 7 };
 
 private:
-    void processChunk (juce::AudioBuffer<float>& buffer, int startSample, int numSamples, int chans);
+    void processChunk (juce::AudioBuffer<float>& buffer, int startSample, int numSamples, int chans, int methodIndex);
     void decodeStereo (juce::AudioBuffer<float>& out, int start, int n);
     void decodeUhjIir (juce::AudioBuffer<float>& out, int start, int n);
     void decodeUhjFir (juce::AudioBuffer<float>& out, int start, int n);
@@ -165,9 +165,9 @@ private:
 
     /** The set that a load would install now. */
     FilterSetTag wantedFilterSetTag() const noexcept;
-    /** Reads the wanted set on the calling thread (never the audio thread); null before the
-        transforms exist. */
-    std::unique_ptr<PreparedFilterSet> readWantedFilterSet() const;
+    /** Reads the wanted set on the calling thread (never the audio thread). A set that cannot
+        be read is the set not found; null only when not even that fits in memory. */
+    std::unique_ptr<PreparedFilterSet> readWantedFilterSet() const noexcept;
     /** While no audio runs: installs a set at once and records it as installed. */
     void installFilterSet (std::unique_ptr<PreparedFilterSet> set);
     void recordInstalled (const PreparedFilterSet& set) noexcept;

@@ -37,7 +37,7 @@ public:
                              && wanted.pack() != processor.installedTag.load()
                              && (processor.pendingSet.load() == nullptr || lastPublished != wanted.pack());
 
-            // Null only before the transforms exist: tried again after the pause.
+            // Null only when memory ran out: tried again after the pause.
             if (needed)
             {
                 if (auto set = processor.readWantedFilterSet())

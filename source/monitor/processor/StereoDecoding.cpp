@@ -87,14 +87,15 @@ void HalvenorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         return;
     }
 
-    // Blocks longer than the prepared size are decoded in pieces that fit the work buffers.
+    // Blocks longer than the prepared size are decoded in pieces that fit the work buffers,
+    // all of them by the method read above.
     for (int start = 0; start < numSamples; start += preparedBlockSize)
-        processChunk (buffer, start, juce::jmin (preparedBlockSize, numSamples - start), chans);
+        processChunk (buffer, start, juce::jmin (preparedBlockSize, numSamples - start), chans, m);
 
     applyOutputGain (buffer);
 }
 
-void HalvenorAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int start, int n, int chans)
+void HalvenorAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int start, int n, int chans, int methodIndex)
 {
     const auto numIn = getTotalNumInputChannels();
     const auto numOut = getTotalNumOutputChannels();
@@ -119,7 +120,7 @@ void HalvenorAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int
     if (numChannels < 2)
         return;
 
-    switch (method.load (std::memory_order_relaxed))
+    switch (methodIndex)
     {
         case 0:  decodeStereo (buffer, start, n); break;
         case 1:  decodeUhjIir (buffer, start, n); break;
