@@ -1,8 +1,9 @@
-// Cost of Tarvelune's processBlock: each decode method at 48 kHz with 512-sample blocks and
-// 64 input channels carrying signal, and binaural rendering of the built-in set at orders 1,
-// 3, 5 and 7 (and 10 with REAPER 7's 121-channel layout).
+// Cost of Tarvelune's processBlock at 48 kHz: each decode method with 512-sample blocks and
+// 64 input channels carrying signal; binaural rendering of the built-in set by order (1, 3,
+// 5, 7, and 10 with REAPER 7's 121-channel layout) and the UHJ FIR method, both with blocks
+// of 64 and 512 samples under prepared maxima of 512, 1024 and 8192.
 
-#include <benchmark/benchmark.h>
+#include "BenchmarkSupport.h"
 
 #include "HalvenorAudioProcessor.h"
 
@@ -12,33 +13,30 @@
 namespace
 {
 constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 512;
 
 struct Fixture
 {
-    Fixture (int method, int order, const MonitorBusRules& rules)
+    Fixture (int method, int order, const MonitorBusRules& rules, int blockSize, int preparedMaximum)
         : processor (rules),
           buffer (processor.getTotalNumInputChannels(), blockSize),
           input (processor.getTotalNumInputChannels(), blockSize)
     {
         auto* parameter = processor.parameters.getParameter ("method");
         parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) method));
-        processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
-        processor.prepareToPlay (sampleRate, blockSize);
+        processor.setRateAndBufferSizeDetails (sampleRate, preparedMaximum);
+        processor.prepareToPlay (sampleRate, preparedMaximum);
 
         // Signal on every channel up to the order, so that the detector finds that order.
-        juce::Random random (1);
-        input.clear();
+        fillWithNoise (input, (order + 1) * (order + 1));
 
-        for (int ch = 0; ch < juce::jmin (input.getNumChannels(), (order + 1) * (order + 1)); ++ch)
-            for (int i = 0; i < blockSize; ++i)
-                input.setSample (ch, i, (random.nextFloat() * 2.0f - 1.0f) * 0.25f);
-
-        // Let the set of the detected order arrive and fade in before measuring.
-        for (int i = 0; i < 60; ++i)
+        // A second of audio: the detector settles, the set of its order arrives from the
+        // loader thread and the crossfade into it ends before anything is measured.
+        for (int i = 0; i * blockSize < (int) sampleRate; ++i)
         {
             process();
-            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+
+            if (i % 16 == 0)
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
         }
     }
 
@@ -62,34 +60,44 @@ void run (benchmark::State& state, Fixture& fixture)
         benchmark::DoNotOptimize (fixture.buffer.getReadPointer (0));
     }
 
-    // Seconds of audio per second of processing.
-    state.counters["realTimeFactor"] = benchmark::Counter ((double) state.iterations() * blockSize / sampleRate,
-                                                           benchmark::Counter::kIsRate);
+    reportAudioRate (state, fixture.buffer.getNumSamples(), sampleRate);
 }
 
-void processBlockByMethod (benchmark::State& state)
+MonitorBusRules rulesForOrder (int order)
 {
-    const auto method = (int) state.range (0);
-    Fixture fixture (method, 7, MonitorBusRules {});
-    run (state, fixture);
-    state.SetLabel (HalvenorAudioProcessor::methodToText ((float) method, 0).toStdString());
-}
-
-void binauralByOrder (benchmark::State& state)
-{
-    const auto order = (int) state.range (0);
     MonitorBusRules rules;
 
     if (order > 7)
         rules.host = { vqk::platform::HostKind::reaper, 7 };
 
-    Fixture fixture (3, order, rules);
+    return rules;
+}
+
+void processBlockByMethod (benchmark::State& state)
+{
+    const auto method = (int) state.range (0);
+    Fixture fixture (method, 7, MonitorBusRules {}, 512, 512);
+    run (state, fixture);
+    state.SetLabel (HalvenorAudioProcessor::methodToText ((float) method, 0).toStdString());
+}
+
+/** Arguments: order, block size, prepared maximum. */
+void binaural (benchmark::State& state)
+{
+    const auto order = (int) state.range (0);
+    Fixture fixture (3, order, rulesForOrder (order), (int) state.range (1), (int) state.range (2));
     run (state, fixture);
     state.SetLabel ("order " + std::to_string (fixture.processor.currentOrder.load()));
 }
+
+/** Arguments: block size, prepared maximum. */
+void uhjFir (benchmark::State& state)
+{
+    Fixture fixture (2, 1, MonitorBusRules {}, (int) state.range (0), (int) state.range (1));
+    run (state, fixture);
+}
 } // namespace
 
-BENCHMARK (processBlockByMethod)->DenseRange (0, 3)->Unit (benchmark::kMicrosecond);
-BENCHMARK (binauralByOrder)->Arg (1)->Arg (3)->Arg (5)->Arg (7)->Arg (10)->Unit (benchmark::kMicrosecond);
-
-BENCHMARK_MAIN();
+BENCHMARK (processBlockByMethod)->DenseRange (0, 3)->Unit (benchmark::kMicrosecond)->ComputeStatistics ("min", fastest);
+BENCHMARK (binaural)->ArgsProduct ({ { 1, 3, 5, 7, 10 }, { 64, 512 }, { 512, 1024, 8192 } })->Unit (benchmark::kMicrosecond)->ComputeStatistics ("min", fastest);
+BENCHMARK (uhjFir)->ArgsProduct ({ { 64, 512 }, { 512, 1024, 8192 } })->Unit (benchmark::kMicrosecond)->ComputeStatistics ("min", fastest);

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <juce_audio_basics/juce_audio_basics.h>
+#include "ConvolutionSet.h"
 
 #include <cstdint>
-#include <vector>
 
 /** Which filter set a load is for: the set name (by the generation of the processor's name
     field), the ambisonic order and the sample rate (0 for a rate without filter sets). */
@@ -22,18 +21,19 @@ struct FilterSetTag
     bool operator!= (const FilterSetTag& other) const noexcept { return ! operator== (other); }
 };
 
-/** A filter set read for the channel engines, ready to be handed to them. */
-struct PreparedFilterSet
+/** A binaural filter set ready for the renderer: the spectra of its filters, and what it was
+    read for. */
+struct PreparedFilterSet final : ConvolutionSet
 {
-    FilterSetTag tag;
+    PreparedFilterSet (const PartitionTransform& transform, const juce::AudioBuffer<float>& filters,
+                       FilterSetTag setTag, int setLoadedFromFile)
+        : ConvolutionSet (transform, filters), tag (setTag), loadedFromFile (setLoadedFromFile)
+    {
+    }
 
-    /** One mono filter per engine, from engine 0; engines beyond keep their filters. */
-    std::vector<juce::AudioBuffer<float>> filters;
-
-    /** The rate the filters are given at (the processing rate). */
-    double sampleRate = 0.0;
+    const FilterSetTag tag;
 
     /** The value of hrtfLoadedFromFile after installing, or -1 to leave it as it is (the
         one-sample set of an unsupported rate). */
-    int loadedFromFile = -1;
+    const int loadedFromFile;
 };

@@ -1,12 +1,13 @@
-// How binaural filter sets reach the channel engines.
+// How binaural filter sets reach the renderer.
 //
-// The engines may only be touched by the audio thread (and by prepareToPlay, while no audio
-// runs): the framework's convolution takes new impulse responses through a queue that
-// expects one producer. So the message thread only names the set it wants, the audio thread
-// only names the order it needs, and a loader thread reads the wanted set from disk or from
-// the embedded data. The audio thread installs what the loader has read, and only while it
-// is still what is wanted; every install records what it installed, so that any later
-// difference of name, order or rate leads to a new load.
+// The renderer may only be touched by the audio thread (and by prepareToPlay, while no audio
+// runs). So the message thread only names the set it wants, the audio thread only names the
+// order it needs, and a loader thread reads the wanted set from disk or from the embedded
+// data and computes its filter spectra. The audio thread takes what the loader has read, and
+// only while it is still what is wanted; every install records what it installed, so that
+// any later difference of name, order or rate leads to a new load. Sets leave the audio
+// thread through the renderer's queue of retired sets, which the loader empties: nothing is
+// allocated or freed on the audio thread.
 
 #include "HalvenorAudioProcessor.h"
 
@@ -19,45 +20,61 @@ FilterSetTag HalvenorAudioProcessor::wantedFilterSetTag() const noexcept
     return { nameGeneration.load(), wantedOrder.load(), wantedRate.load() };
 }
 
-PreparedFilterSet HalvenorAudioProcessor::readWantedFilterSet() const
+std::unique_ptr<PreparedFilterSet> HalvenorAudioProcessor::readWantedFilterSet() const noexcept
 {
-    filterSetReader::Request request;
+    if (partitionTransform == nullptr)
+        return nullptr;
 
+    // Nothing thrown here may leave the loader thread or prepareToPlay: a set that cannot be
+    // read (memory ran out, whatever its file claims) is a set not found.
+    try
     {
-        const juce::ScopedLock sl (nameLock);
-        request.tag = wantedFilterSetTag();
-        request.setName = currentHrtfName;
-    }
+        filterSetReader::Request request;
 
-    request.builtInName = builtInHrtfName;
-    request.hrtfsFolder = hrtfsFolder;
-    request.numEngines = channelConvolutions.size();
-    request.sampleRate = request.tag.sampleRate > 0 ? (double) request.tag.sampleRate : preparedSampleRate.load();
-    return filterSetReader::read (request);
+        {
+            const juce::ScopedLock sl (nameLock);
+            request.tag = wantedFilterSetTag();
+            request.setName = currentHrtfName;
+        }
+
+        request.builtInName = builtInHrtfName;
+        request.hrtfsFolder = hrtfsFolder;
+        request.numChannels = channelConvolutions.getNumInputs();
+        request.sampleRate = request.tag.sampleRate > 0 ? (double) request.tag.sampleRate : preparedSampleRate.load();
+
+        try
+        {
+            const auto contents = filterSetReader::read (request);
+            return std::make_unique<PreparedFilterSet> (*partitionTransform, contents.filters, request.tag, contents.loadedFromFile);
+        }
+        catch (...)
+        {
+            return std::make_unique<PreparedFilterSet> (*partitionTransform, filterSetReader::notFound (request).filters, request.tag, 0);
+        }
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
 }
 
-void HalvenorAudioProcessor::installFilterSet (PreparedFilterSet& set)
+void HalvenorAudioProcessor::recordInstalled (const PreparedFilterSet& set) noexcept
 {
-    const auto count = juce::jmin ((int) set.filters.size(), channelConvolutions.size());
-
-    for (int i = 0; i < count; ++i)
-    {
-        channelConvolutions[i]->loadImpulseResponse (std::move (set.filters[(size_t) i]), set.sampleRate,
-                                                     juce::dsp::Convolution::Stereo::no,
-                                                     juce::dsp::Convolution::Trim::no,
-                                                     juce::dsp::Convolution::Normalise::no);
-        channelConvolutions[i]->reset();
-    }
-
     if (set.loadedFromFile >= 0)
         hrtfLoadedFromFile = set.loadedFromFile != 0;
 
     installedTag = set.tag.pack();
 }
 
-void HalvenorAudioProcessor::installPendingFilterSet()
+void HalvenorAudioProcessor::installFilterSet (std::unique_ptr<PreparedFilterSet> set)
 {
-    if (pendingSet.load (std::memory_order_relaxed) == nullptr)
+    recordInstalled (*set);
+    channelConvolutions.installNow (std::move (set));
+}
+
+void HalvenorAudioProcessor::installPendingFilterSet() noexcept
+{
+    if (pendingSet.load (std::memory_order_relaxed) == nullptr || ! channelConvolutions.canTakeSet())
         return;
 
     auto* set = pendingSet.exchange (nullptr);
@@ -65,14 +82,14 @@ void HalvenorAudioProcessor::installPendingFilterSet()
     if (set == nullptr)
         return;
 
-    if (set->tag == wantedFilterSetTag())
-        installFilterSet (*set);
+    if (set->tag != wantedFilterSetTag())
+    {
+        channelConvolutions.retire (set);
+        return;
+    }
 
-    // The loader frees it, so that nothing is deallocated on the audio thread. It empties
-    // this slot before every set it hands over, so the slot is free here.
-    auto* previous = retiredSet.exchange (set);
-    jassert (previous == nullptr);
-    delete previous;
+    recordInstalled (*set);
+    channelConvolutions.takeSet (set);
 }
 
 void HalvenorAudioProcessor::loadHrtfSet (juce::String setName)

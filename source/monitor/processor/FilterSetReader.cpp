@@ -3,68 +3,91 @@
 #include "BuiltInFilterSets.h"
 #include "FilterSetNaming.h"
 
+#include <cstring>
+
 namespace filterSetReader
 {
 namespace
 {
-juce::AudioBuffer<float> readWhole (juce::AudioFormatReader& reader)
+/** Whether the chunks of a RIFF WAVE stream all end within it, so that no length stated in
+    the file can make the reader allocate or read more than the file holds. */
+bool chunksFitTheFile (juce::InputStream& in)
 {
-    juce::AudioBuffer<float> buffer ((int) reader.numChannels, (int) reader.lengthInSamples);
+    const auto size = in.getTotalLength();
+    char id[4] = {};
 
-    if (! reader.read (&buffer, 0, buffer.getNumSamples(), 0, true, true))
+    if (size < 12 || in.read (id, 4) != 4 || std::memcmp (id, "RIFF", 4) != 0)
+        return false;
+
+    const auto end = (juce::int64) (juce::uint32) in.readInt() + 8;
+
+    if (in.read (id, 4) != 4 || std::memcmp (id, "WAVE", 4) != 0 || end > size)
+        return false;
+
+    for (juce::int64 position = 12; position + 8 <= end;)
+    {
+        if (! in.setPosition (position + 4))
+            return false;
+
+        const auto length = (juce::int64) (juce::uint32) in.readInt();
+        position += 8 + length + (length & 1);
+
+        // A missing pad byte after the last chunk is common and harmless.
+        if (position > end + 1)
+            return false;
+    }
+
+    return true;
+}
+
+bool isUsable (const juce::AudioFormatReader& reader, double processingRate, juce::int64 sourceSize)
+{
+    const auto bytesPerFrame = (juce::int64) reader.numChannels * (juce::int64) ((reader.bitsPerSample + 7) / 8);
+
+    return reader.numChannels > 0
+        && (int) reader.numChannels <= maxFileChannels
+        && reader.sampleRate >= minHeaderRate
+        && reader.sampleRate <= maxHeaderRate
+        && reader.lengthInSamples > 0
+        && (double) reader.lengthInSamples <= processingRate * maxFilterSeconds
+        && bytesPerFrame > 0
+        && reader.lengthInSamples <= sourceSize / bytesPerFrame;
+}
+
+/** The first numChannels channels, or an empty buffer when they cannot be read. */
+juce::AudioBuffer<float> readChannels (juce::AudioFormatReader& reader, int numChannels)
+{
+    numChannels = juce::jmin (numChannels, (int) reader.numChannels);
+
+    if (numChannels <= 0)
+        return {};
+
+    juce::AudioBuffer<float> buffer (numChannels, (int) reader.lengthInSamples);
+
+    if (! reader.read (buffer.getArrayOfWritePointers(), numChannels, 0, buffer.getNumSamples()))
         return {};
 
     return buffer;
 }
 
-bool isUsable (const juce::AudioFormatReader& reader)
+int numOrderChannels (const Request& request)
 {
-    return reader.numChannels > 0
-        && reader.lengthInSamples > 0
-        && reader.sampleRate > 0.0
-        && (double) reader.lengthInSamples <= reader.sampleRate * maxFilterSeconds;
+    return juce::jmin (request.numChannels, (request.tag.order + 1) * (request.tag.order + 1));
 }
 
-/** The silent set of a name without filters for this order and rate. */
-PreparedFilterSet silentSet (const Request& request)
+Contents found (juce::AudioBuffer<float> channels)
 {
-    PreparedFilterSet set;
-    set.tag = request.tag;
-    set.sampleRate = request.sampleRate;
-    set.loadedFromFile = 0;
-
-    const auto count = juce::jmin (request.numEngines, (request.tag.order + 1) * (request.tag.order + 1));
-
-    for (int i = 0; i < count; ++i)
-    {
-        juce::AudioBuffer<float> filter (1, 10);
-        filter.clear();
-        set.filters.push_back (std::move (filter));
-    }
-
-    return set;
-}
-
-PreparedFilterSet fromChannels (const Request& request, const juce::AudioBuffer<float>& channels)
-{
-    PreparedFilterSet set;
-    set.tag = request.tag;
-    set.sampleRate = request.sampleRate;
-    set.loadedFromFile = 1;
-
-    // Extra channels of a file address no engine and no channel of this order.
-    const auto count = juce::jmin (channels.getNumChannels(), (request.tag.order + 1) * (request.tag.order + 1), request.numEngines);
-
-    for (int i = 0; i < count; ++i)
-    {
-        juce::AudioBuffer<float> filter (1, channels.getNumSamples());
-        filter.copyFrom (0, 0, channels, i, 0, channels.getNumSamples());
-        set.filters.push_back (std::move (filter));
-    }
-
-    return set;
+    return { std::move (channels), 1 };
 }
 } // namespace
+
+Contents notFound (const Request& request)
+{
+    // Ten silent samples per channel.
+    Contents contents { juce::AudioBuffer<float> (juce::jmax (0, numOrderChannels (request)), 10), 0 };
+    contents.filters.clear();
+    return contents;
+}
 
 juce::AudioBuffer<float> readBuiltIn (int order, int sampleRate)
 {
@@ -76,50 +99,62 @@ juce::AudioBuffer<float> readBuiltIn (int order, int sampleRate)
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (new juce::MemoryInputStream (file->data, file->size, false), true));
 
-    if (reader == nullptr || ! isUsable (*reader))
+    if (reader == nullptr || ! isUsable (*reader, (double) sampleRate, (juce::int64) file->size))
         return {};
 
-    return readWhole (*reader);
+    return readChannels (*reader, (int) reader->numChannels);
 }
 
-PreparedFilterSet read (const Request& request)
+Contents read (const Request& request)
 {
     if (request.tag.sampleRate == 0)
     {
-        PreparedFilterSet set;
-        set.tag = request.tag;
-        set.sampleRate = request.sampleRate;
+        Contents contents { juce::AudioBuffer<float> (juce::jmax (0, request.numChannels), 1), -1 };
+        contents.filters.clear();
 
-        for (int j = 0; j < request.numEngines; ++j)
-        {
-            juce::AudioBuffer<float> filter (1, 1);
-            filter.setSample (0, 0, j == 0 ? 1.0f : 0.0f);
-            set.filters.push_back (std::move (filter));
-        }
+        if (request.numChannels > 0)
+            contents.filters.setSample (0, 0, 1.0f);
 
-        return set;
+        return contents;
     }
 
     if (request.setName == request.builtInName)
     {
-        const auto channels = readBuiltIn (request.tag.order, request.tag.sampleRate);
-        return channels.getNumChannels() > 0 ? fromChannels (request, channels) : silentSet (request);
+        auto channels = readBuiltIn (request.tag.order, request.tag.sampleRate);
+
+        if (channels.getNumChannels() == 0)
+            return notFound (request);
+
+        // Extra channels address no renderer channel and no channel of this order.
+        channels.setSize (juce::jmin (channels.getNumChannels(), numOrderChannels (request)), channels.getNumSamples(), true);
+        return found (std::move (channels));
     }
 
     const auto file = vqk::hrtf::filterSetFile (request.hrtfsFolder, request.setName, request.tag.order, request.tag.sampleRate);
 
     if (file == juce::File() || ! file.existsAsFile())
-        return silentSet (request);
+        return notFound (request);
 
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    {
+        juce::FileInputStream in (file);
 
-    // A file that no reader accepts, or whose size makes no sense for a filter, is no set.
-    if (reader == nullptr || ! isUsable (*reader))
-        return silentSet (request);
+        if (! in.openedOk() || ! chunksFitTheFile (in))
+            return notFound (request);
+    }
 
-    const auto channels = readWhole (*reader);
-    return channels.getNumChannels() > 0 ? fromChannels (request, channels) : silentSet (request);
+    auto stream = file.createInputStream();
+
+    if (stream == nullptr)
+        return notFound (request);
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (stream.release(), true));
+
+    // A file that no reader accepts, or whose sizes make no sense for a filter, is no set.
+    if (reader == nullptr || ! isUsable (*reader, request.sampleRate, file.getSize()))
+        return notFound (request);
+
+    auto channels = readChannels (*reader, numOrderChannels (request));
+    return channels.getNumChannels() > 0 ? found (std::move (channels)) : notFound (request);
 }
 } // namespace filterSetReader

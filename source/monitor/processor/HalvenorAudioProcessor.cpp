@@ -47,7 +47,9 @@ HalvenorAudioProcessor::HalvenorAudioProcessor (const MonitorBusRules& rules)
       hrtfsFolder (storedSetsFolder()),
       busRules (rules),
       maxOrder (rules.maxOrder()),
-      parameters (*this, nullptr, stateType, createParameterLayout())
+      parameters (*this, nullptr, stateType, createParameterLayout()),
+      uhjFirs ({ MidSideConvolution::Output::mid, MidSideConvolution::Output::side, MidSideConvolution::Output::side }),
+      channelConvolutions (binauralOutputs ((maxOrder + 1) * (maxOrder + 1)))
 {
     methodValue = parameters.getRawParameterValue ("method");
     gainDbValue = parameters.getRawParameterValue ("gain_dB");
@@ -56,15 +58,6 @@ HalvenorAudioProcessor::HalvenorAudioProcessor (const MonitorBusRules& rules)
     parameters.state.setProperty (customHrtfPathId(), juce::String(), nullptr);
     parameters.state.setProperty (currentHrtfId(), builtInHrtfName, nullptr);
     currentHrtfName = builtInHrtfName;
-
-    for (int c = 0; c < 4; ++c)
-    {
-        referenceFirs.add (new juce::dsp::Convolution (convolutionQueue));
-        quadratureFirs.add (new juce::dsp::Convolution (convolutionQueue));
-    }
-
-    for (int i = 0; i < (maxOrder + 1) * (maxOrder + 1); ++i)
-        channelConvolutions.add (new juce::dsp::Convolution (convolutionQueue));
 
     sofaInterpolator = std::make_unique<SofaHrirInterpolator> (44100.0);
     stateMirror = std::make_unique<StateMirror> (*this);
@@ -160,35 +153,31 @@ void HalvenorAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockS
         referenceDelays[(size_t) c].setCoefficients (uhj::oneSampleDelay());
     }
 
-    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) juce::jmax (1, maximumBlockSize), 1 };
-    // The whole filter is used: the limit is never below its length.
-    const auto firLengthLimit = juce::jmax ((size_t) 8192, (size_t) juce::roundToInt (getSampleRate() * 8192.0 / 44100.0));
-
-    if (filtersAvailable)
+    // The partition size does not depend on the rate or the block size, so the transforms
+    // are planned once. Running out of memory leaves them out, and the renderers silent.
+    if (partitionTransform == nullptr)
     {
-        const auto rate = (int) sampleRate;
-
-        // Loaded before prepare, so that prepare installs the filters at once and the first
-        // block already carries the delay that the latency reports.
-        auto loadAndPrepare = [&] (juce::dsp::Convolution& engine, bool quadrature)
+        try
         {
-            const auto file = uhj::firFileView (rate, quadrature);
-            engine.loadImpulseResponse (file.data, file.size, juce::dsp::Convolution::Stereo::no,
-                                        juce::dsp::Convolution::Trim::no, firLengthLimit,
-                                        juce::dsp::Convolution::Normalise::no);
-            engine.prepare (spec);
-        };
+            auto transform = std::make_shared<PartitionTransform> (convolutionPartitionSize);
 
-        for (int c = 0; c < 4; ++c)
-        {
-            loadAndPrepare (*referenceFirs[c], false);
-            loadAndPrepare (*quadratureFirs[c], true);
+            if (transform->isValid())
+                partitionTransform = std::move (transform);
         }
+        catch (...) {}
     }
 
-    // The filter set is handed over before the engines are prepared, so that preparing
-    // installs it at once instead of fading it in after the first blocks. No audio runs
-    // now, so it is read and installed right here.
+    channelConvolutions.prepare (partitionTransform, sampleRate);
+    uhjFirs.prepare (partitionTransform, sampleRate);
+
+    // At a rate without filters the FIR renderer keeps what an earlier rate installed, or
+    // passes its inputs unchanged. Installed now, the first block already carries the delay
+    // that the latency reports.
+    if (filtersAvailable)
+        if (auto set = makeUhjFirSet ((int) sampleRate))
+            uhjFirs.installNow (std::move (set));
+
+    // No audio runs now, so the filter set is read and installed right here, at once.
     wantedRate = filtersAvailable ? (int) sampleRate : 0;
 
     // The order cannot exceed what the input channels hold.
@@ -202,15 +191,8 @@ void HalvenorAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockS
 
     delete pendingSet.exchange (nullptr);
 
-    {
-        auto set = readWantedFilterSet();
-        installFilterSet (set);
-    }
-
-    const auto numEngines = juce::jmin (getTotalNumInputChannels(), channelConvolutions.size());
-
-    for (int i = 0; i < numEngines; ++i)
-        channelConvolutions[i]->prepare (spec);
+    if (auto set = readWantedFilterSet())
+        installFilterSet (std::move (set));
 
     const auto numAmbiChannels = (maxOrder + 1) * (maxOrder + 1);
 
@@ -220,6 +202,9 @@ void HalvenorAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockS
     for (auto* buffer : { &foaBuffer, &uhjReferenceBuffer, &uhjQuadratureBuffer })
         if (buffer->getNumChannels() != 4 || buffer->getNumSamples() != maximumBlockSize)
             buffer->setSize (4, maximumBlockSize);
+
+    if (uhjFirMix.getNumChannels() != 3 || uhjFirMix.getNumSamples() != maximumBlockSize)
+        uhjFirMix.setSize (3, maximumBlockSize);
 
     preparedBlockSize = maximumBlockSize;
     orderDetector.prepare (sampleRate, maximumBlockSize);
@@ -234,16 +219,8 @@ void HalvenorAudioProcessor::reset()
     lastMethod = m;
     updateLatencyForMethod (m);
 
-    const auto numEngines = juce::jmin (getTotalNumInputChannels(), channelConvolutions.size());
-
-    for (int i = 0; i < numEngines; ++i)
-        channelConvolutions[i]->reset();
-
-    for (auto* engine : referenceFirs)
-        engine->reset();
-
-    for (auto* engine : quadratureFirs)
-        engine->reset();
+    channelConvolutions.reset();
+    uhjFirs.reset();
 }
 
 void HalvenorAudioProcessor::updateLatencyForMethod (int methodIndex)

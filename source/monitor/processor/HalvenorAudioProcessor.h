@@ -1,13 +1,14 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
-#include <juce_dsp/juce_dsp.h>
 
 #include <array>
 #include <atomic>
+#include <memory>
 
 #include "AmbisonicOrderDetector.h"
 #include "FilterSet.h"
+#include "MidSideConvolution.h"
 #include "MonitorBusLayouts.h"
 
 class SofaHrirInterpolator;
@@ -68,7 +69,7 @@ public:
 
     /** Selects the binaural filter set of that name (the built-in one or a stored one) and
         loads it for the current order and rate. Called on the message thread; the set is read
-        on a loader thread and the audio thread hands it to the channel engines. */
+        on a loader thread and the audio thread hands it to the binaural renderer. */
     void loadHrtfSet (juce::String setName);
 
     /** The built-in filters for the current order and rate: (order + 1)^2 channels of 256
@@ -111,6 +112,14 @@ public:
     static constexpr const char* stateType = "JrqveluneParams";
     static constexpr int firLatencySamples = 128;
 
+    /** Partition size of both convolution renderers, whatever the host's block size (the
+        benchmarks in bench/monitor show the choice). */
+    static constexpr int convolutionPartitionSize = 128;
+
+    /** Where each ACN channel goes in binaural rendering: the channels of negative degree m,
+        which change sign between the ears, into the side sum, all others into the mid sum. */
+    static std::vector<MidSideConvolution::Output> binauralOutputs (int numChannels);
+
     //==============================================================================
     const MonitorBusRules busRules;
 
@@ -141,7 +150,7 @@ public:
     AmbisonicOrderDetector orderDetector { 0, 10, 7 };
 
 private:
-    void processChunk (juce::AudioBuffer<float>& buffer, int startSample, int numSamples, int chans);
+    void processChunk (juce::AudioBuffer<float>& buffer, int startSample, int numSamples, int chans, int methodIndex);
     void decodeStereo (juce::AudioBuffer<float>& out, int start, int n);
     void decodeUhjIir (juce::AudioBuffer<float>& out, int start, int n);
     void decodeUhjFir (juce::AudioBuffer<float>& out, int start, int n);
@@ -156,12 +165,17 @@ private:
 
     /** The set that a load would install now. */
     FilterSetTag wantedFilterSetTag() const noexcept;
-    /** Reads the wanted set on the calling thread (never the audio thread). */
-    PreparedFilterSet readWantedFilterSet() const;
-    /** Hands a set to the channel engines and records it as installed. */
-    void installFilterSet (PreparedFilterSet& set);
-    /** Audio thread: installs a set that the loader has read, when it is still wanted. */
-    void installPendingFilterSet();
+    /** Reads the wanted set on the calling thread (never the audio thread). A set that cannot
+        be read is the set not found; null only when not even that fits in memory. */
+    std::unique_ptr<PreparedFilterSet> readWantedFilterSet() const noexcept;
+    /** While no audio runs: installs a set at once and records it as installed. */
+    void installFilterSet (std::unique_ptr<PreparedFilterSet> set);
+    void recordInstalled (const PreparedFilterSet& set) noexcept;
+    /** Audio thread: takes a set that the loader has read into the renderer, when it is still
+        wanted; the renderer crossfades into it from its next partition on. */
+    void installPendingFilterSet() noexcept;
+    /** The UHJ FIR method's filters at a supported rate; null when they cannot be made. */
+    std::unique_ptr<ConvolutionSet> makeUhjFirSet (int sampleRate) const noexcept;
     void setCurrentHrtfName (const juce::String& name);
     void mirrorFieldsIntoState (juce::ValueTree& state) const;
 
@@ -175,7 +189,6 @@ private:
     std::atomic<int> wantedRate { -1 };   // -1 before the first prepareToPlay, 0 for a rate without filter sets
     std::atomic<std::uint64_t> installedTag { ~(std::uint64_t) 0 };
     std::atomic<PreparedFilterSet*> pendingSet { nullptr };
-    std::atomic<PreparedFilterSet*> retiredSet { nullptr };
 
     std::atomic<LoaderState> loaderState { LoaderState::idle };
 
@@ -188,14 +201,25 @@ private:
 
     juce::AudioBuffer<float> ambiBuffer, foaBuffer, uhjReferenceBuffer, uhjQuadratureBuffer;
 
+    /** The UHJ FIR method's inputs: the encoding is linear, so its mix is formed before the
+        filters (see decodeUhjFir). */
+    juce::AudioBuffer<float> uhjFirMix;
+
     std::array<juce::IIRFilter, 16> referenceAllpasses, quadratureAllpasses;
     std::array<juce::IIRFilter, 4> referenceDelays;
 
-    /** One background queue for every convolution engine of this instance. */
-    juce::dsp::ConvolutionMessageQueue convolutionQueue;
+    /** The transforms of both renderers and of the loader's filter spectra; made by the
+        first prepareToPlay and kept (the partition size never changes). */
+    std::shared_ptr<const PartitionTransform> partitionTransform;
 
-    juce::OwnedArray<juce::dsp::Convolution> referenceFirs, quadratureFirs;
-    juce::OwnedArray<juce::dsp::Convolution> channelConvolutions;
+    /** The UHJ FIR method's reference and quadrature filters, as one renderer: the sum
+        through the reference filter into mid, the difference's reference and quadrature
+        parts into side. */
+    MidSideConvolution uhjFirs;
+
+    /** Binaural rendering: each ACN channel convolved with its filter, summed into the
+        ears in the frequency domain. */
+    MidSideConvolution channelConvolutions;
 
     std::unique_ptr<SofaHrirInterpolator> sofaInterpolator;
     std::unique_ptr<FilterSetLoader> filterSetLoader;

@@ -18,7 +18,7 @@ public:
     {
         stopThread (-1);
         delete processor.pendingSet.exchange (nullptr);
-        delete processor.retiredSet.exchange (nullptr);
+        processor.channelConvolutions.releaseRetired();
     }
 
     void run() override
@@ -27,7 +27,7 @@ public:
 
         while (! threadShouldExit())
         {
-            delete processor.retiredSet.exchange (nullptr);
+            processor.channelConvolutions.releaseRetired();
 
             const auto wanted = processor.wantedFilterSetTag();
 
@@ -37,19 +37,21 @@ public:
                              && wanted.pack() != processor.installedTag.load()
                              && (processor.pendingSet.load() == nullptr || lastPublished != wanted.pack());
 
+            // Null only when memory ran out: tried again after the pause.
             if (needed)
             {
-                auto set = std::make_unique<PreparedFilterSet> (processor.readWantedFilterSet());
-
-                // Only a set that is still wanted goes to the audio thread; an older one
-                // that it has not taken yet is replaced.
-                if (set->tag == processor.wantedFilterSetTag())
+                if (auto set = processor.readWantedFilterSet())
                 {
-                    lastPublished = set->tag.pack();
-                    delete processor.pendingSet.exchange (set.release());
-                }
+                    // Only a set that is still wanted goes to the audio thread; an older one
+                    // that it has not taken yet is replaced.
+                    if (set->tag == processor.wantedFilterSetTag())
+                    {
+                        lastPublished = set->tag.pack();
+                        delete processor.pendingSet.exchange (set.release());
+                    }
 
-                continue;
+                    continue;
+                }
             }
 
             // Order changes come from the audio thread, which does not signal: look again

@@ -45,7 +45,7 @@ bool MonitorBusRules::isBusesLayoutSupported (const juce::AudioProcessor::BusesL
     const auto output0 = layout.getChannelSet (false, 0);
     const auto numInputBuses = layout.inputBuses.size();
 
-    // Every input channel needs a convolution engine and a row of the work buffers.
+    // Every input channel needs a channel of the binaural renderer and a row of the work buffers.
     const auto maxChannels = (maxOrder() + 1) * (maxOrder() + 1);
 
     int totalInputs = 0;

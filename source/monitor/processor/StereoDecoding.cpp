@@ -2,18 +2,47 @@
 // decoders and the output gain.
 
 #include "HalvenorAudioProcessor.h"
+#include "UhjPhaseNetworks.h"
 
 #include <cmath>
 
-namespace
+std::vector<MidSideConvolution::Output> HalvenorAudioProcessor::binauralOutputs (int numChannels)
 {
-/** -1 for the channels of negative degree m, which change sign between left and right. */
-inline float rightEarSign (int acnChannel) noexcept
-{
-    const auto n = (int) std::sqrt ((double) acnChannel);
-    return acnChannel < n * n + n ? -1.0f : 1.0f;
+    std::vector<MidSideConvolution::Output> outputs;
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        const auto n = (int) std::sqrt ((double) c);
+        outputs.push_back (c < n * n + n ? MidSideConvolution::Output::side : MidSideConvolution::Output::mid);
+    }
+
+    return outputs;
 }
-} // namespace
+
+std::unique_ptr<ConvolutionSet> HalvenorAudioProcessor::makeUhjFirSet (int sampleRate) const noexcept
+{
+    if (partitionTransform == nullptr)
+        return nullptr;
+
+    try
+    {
+        const auto reference = uhj::firTaps (sampleRate, false);
+        const auto quadrature = uhj::firTaps (sampleRate, true);
+
+        if (reference.getNumSamples() == 0 || quadrature.getNumSamples() == 0)
+            return nullptr;
+
+        // In the order of decodeUhjFir's inputs.
+        const ConvolutionSet::Filter filters[] = { { reference.getReadPointer (0), reference.getNumSamples() },
+                                                   { reference.getReadPointer (0), reference.getNumSamples() },
+                                                   { quadrature.getReadPointer (0), quadrature.getNumSamples() } };
+        return std::make_unique<ConvolutionSet> (*partitionTransform, filters, 3);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
 
 void HalvenorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
@@ -37,7 +66,7 @@ void HalvenorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 
     if (m >= 3)
     {
-        chans = juce::jmin (numIn, (order + 1) * (order + 1), channelConvolutions.size());
+        chans = juce::jmin (numIn, (order + 1) * (order + 1), channelConvolutions.getNumInputs());
         order = (int) (std::floor (std::sqrt ((double) chans)) - 1.0);
         currentOrder = order;
     }
@@ -58,14 +87,15 @@ void HalvenorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         return;
     }
 
-    // Blocks longer than the prepared size are decoded in pieces that fit the work buffers.
+    // Blocks longer than the prepared size are decoded in pieces that fit the work buffers,
+    // all of them by the method read above.
     for (int start = 0; start < numSamples; start += preparedBlockSize)
-        processChunk (buffer, start, juce::jmin (preparedBlockSize, numSamples - start), chans);
+        processChunk (buffer, start, juce::jmin (preparedBlockSize, numSamples - start), chans, m);
 
     applyOutputGain (buffer);
 }
 
-void HalvenorAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int start, int n, int chans)
+void HalvenorAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int start, int n, int chans, int methodIndex)
 {
     const auto numIn = getTotalNumInputChannels();
     const auto numOut = getTotalNumOutputChannels();
@@ -77,7 +107,9 @@ void HalvenorAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int
     for (int c = 0; c < juce::jmin (chans, numChannels); ++c)
         ambiBuffer.copyFrom (c, 0, buffer, c, start, n);
 
-    foaBuffer.clear();
+    // Only the piece's samples: clearing more would cost what the host's maximum block
+    // costs, not what this block does.
+    foaBuffer.clear (0, n);
 
     for (int c = 0; c < juce::jmin (4, numChannels); ++c)
         foaBuffer.copyFrom (c, 0, buffer, c, start, n);
@@ -88,7 +120,7 @@ void HalvenorAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int
     if (numChannels < 2)
         return;
 
-    switch (method.load (std::memory_order_relaxed))
+    switch (methodIndex)
     {
         case 0:  decodeStereo (buffer, start, n); break;
         case 1:  decodeUhjIir (buffer, start, n); break;
@@ -114,8 +146,8 @@ void HalvenorAudioProcessor::decodeStereo (juce::AudioBuffer<float>& out, int st
 
 void HalvenorAudioProcessor::decodeUhjIir (juce::AudioBuffer<float>& out, int start, int n)
 {
-    uhjReferenceBuffer.clear();
-    uhjQuadratureBuffer.clear();
+    uhjReferenceBuffer.clear (0, n);
+    uhjQuadratureBuffer.clear (0, n);
 
     for (int c : { 0, 1, 3 })
     {
@@ -143,26 +175,26 @@ void HalvenorAudioProcessor::decodeUhjIir (juce::AudioBuffer<float>& out, int st
 
 void HalvenorAudioProcessor::decodeUhjFir (juce::AudioBuffer<float>& out, int start, int n)
 {
-    auto processInPlace = [n] (juce::dsp::Convolution& engine, juce::AudioBuffer<float>& buffer, int channel)
+    // Filtering and mixing are linear, so the mix is formed first and three signals are
+    // filtered instead of five: the sum S through the reference filter (mid), and the
+    // difference D's reference part (Y) and quadrature part (W and X), both side. The
+    // renderer's mid + side and mid - side are then (S + D) / 2 and (S - D) / 2.
+    const auto s = std::sqrt (2.0f);
+    const auto* w = ambiBuffer.getReadPointer (0);
+    const auto* y = ambiBuffer.getReadPointer (1);
+    const auto* x = ambiBuffer.getReadPointer (3);
+    auto* sum = uhjFirMix.getWritePointer (0);
+    auto* differenceReference = uhjFirMix.getWritePointer (1);
+    auto* differenceQuadrature = uhjFirMix.getWritePointer (2);
+
+    for (int i = 0; i < n; ++i)
     {
-        float* channels[] = { buffer.getWritePointer (channel) };
-        juce::dsp::AudioBlock<float> block (channels, 1, (size_t) n);
-        engine.process (juce::dsp::ProcessContextReplacing<float> (block));
-    };
-
-    for (int c = 0; c < 4; ++c)
-    {
-        if (c != 2)
-            processInPlace (*referenceFirs[c], ambiBuffer, c);
-
-        if (c == 0 || c == 3)
-            processInPlace (*quadratureFirs[c], foaBuffer, c);
-
-        uhjReferenceBuffer.copyFrom (c, 0, ambiBuffer, c, 0, n);
-        uhjQuadratureBuffer.copyFrom (c, 0, foaBuffer, c, 0, n);
+        sum[i] = 0.5f * (uhj::sumW * w[i] + uhj::sumX * s * x[i]);
+        differenceReference[i] = 0.5f * (uhj::differenceY * s * y[i]);
+        differenceQuadrature[i] = 0.5f * (uhj::differenceW * w[i] + uhj::differenceX * s * x[i]);
     }
 
-    mixUhj (out, start, n);
+    uhjFirs.process (uhjFirMix.getArrayOfReadPointers(), 3, out.getWritePointer (0, start), out.getWritePointer (1, start), n);
 }
 
 void HalvenorAudioProcessor::mixUhj (juce::AudioBuffer<float>& out, int start, int n)
@@ -178,8 +210,8 @@ void HalvenorAudioProcessor::mixUhj (juce::AudioBuffer<float>& out, int start, i
 
     for (int i = 0; i < n; ++i)
     {
-        const auto sum = 0.9397f * r0[i] + 0.1856f * s * r3[i];
-        const auto difference = -0.342f * q0[i] + 0.5099f * s * q3[i] + 0.6555f * s * r1[i];
+        const auto sum = uhj::sumW * r0[i] + uhj::sumX * s * r3[i];
+        const auto difference = uhj::differenceW * q0[i] + uhj::differenceX * s * q3[i] + uhj::differenceY * s * r1[i];
         left[i] = 0.5f * (sum + difference);
         right[i] = 0.5f * (sum - difference);
     }
@@ -187,22 +219,10 @@ void HalvenorAudioProcessor::mixUhj (juce::AudioBuffer<float>& out, int start, i
 
 void HalvenorAudioProcessor::decodeBinaural (juce::AudioBuffer<float>& out, int start, int n, int chans)
 {
-    auto* left = out.getWritePointer (0, start);
-    auto* right = out.getWritePointer (1, start);
-
-    for (int c = 0; c < chans; ++c)
-    {
-        float* channels[] = { ambiBuffer.getWritePointer (c) };
-        juce::dsp::AudioBlock<float> block (channels, 1, (size_t) n);
-        channelConvolutions[c]->process (juce::dsp::ProcessContextReplacing<float> (block));
-
-        juce::FloatVectorOperations::add (left, channels[0], n);
-
-        if (rightEarSign (c) > 0.0f)
-            juce::FloatVectorOperations::add (right, channels[0], n);
-        else
-            juce::FloatVectorOperations::subtract (right, channels[0], n);
-    }
+    // The renderer renders the channels its installed set has; while the set of a new order
+    // is read, those above it are left out.
+    channelConvolutions.process (ambiBuffer.getArrayOfReadPointers(), chans, out.getWritePointer (0, start),
+                                 out.getWritePointer (1, start), n);
 }
 
 void HalvenorAudioProcessor::applyOutputGain (juce::AudioBuffer<float>& buffer)

@@ -2,6 +2,8 @@
 
 #include "UhjPhaseFirs.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
+
 namespace uhj
 {
 
@@ -24,6 +26,27 @@ FirFileView firFileView (int sampleRate, bool quadrature) noexcept
         return { file->data, file->size };
 
     return {};
+}
+
+juce::AudioBuffer<float> firTaps (int sampleRate, bool quadrature)
+{
+    const auto file = firFileView (sampleRate, quadrature);
+
+    if (file.data == nullptr)
+        return {};
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (new juce::MemoryInputStream (file.data, file.size, false), true));
+
+    if (reader == nullptr || reader->numChannels != 1 || reader->lengthInSamples != firLength)
+        return {};
+
+    juce::AudioBuffer<float> taps (1, firLength);
+
+    if (! reader->read (taps.getArrayOfWritePointers(), 1, 0, firLength))
+        return {};
+
+    return taps;
 }
 
 } // namespace uhj

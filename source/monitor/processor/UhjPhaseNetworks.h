@@ -31,4 +31,13 @@ namespace uhj
     /** The embedded FIR filter file (mono 32-bit float WAV) for a supported rate, without
         copying it; data is null for an unsupported rate. */
     FirFileView firFileView (int sampleRate, bool quadrature) noexcept;
+
+    /** The taps of that file as one channel; an empty buffer for an unsupported rate. */
+    juce::AudioBuffer<float> firTaps (int sampleRate, bool quadrature);
+
+    /** The two-channel UHJ encoding, with ' the reference path and '' the quadrature path:
+        S = sumW W' + sumX √2 X', D = differenceW W'' + differenceX √2 X'' + differenceY √2 Y',
+        left = (S + D) / 2, right = (S - D) / 2. */
+    constexpr float sumW = 0.9397f, sumX = 0.1856f;
+    constexpr float differenceW = -0.342f, differenceX = 0.5099f, differenceY = 0.6555f;
 }

@@ -7,8 +7,11 @@
 
 #include "HostedPluginLoader.h"
 #include "SampleCensus.h"
+#include "TemporaryAppData.h"
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace
 {
@@ -281,4 +284,162 @@ TEST_F (TarveluneHost, StateSurvivesASaveAndRestore)
     juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("JrqsoltaParams"), foreign);
     restored->setStateInformation (foreign.getData(), (int) foreign.getSize());
     EXPECT_NEAR (parameterNamed (*restored, "Conversion Method")->getValue(), 1.0f / 3.0f, 1e-6f);
+}
+
+namespace
+{
+/** A 100 Hz tone on the first numChannels channels, each with its own phase; its own
+    sample-to-sample steps are small, and a filter set that changes at once makes a step. */
+float tone (int channel, int sample)
+{
+    return 0.1f * std::sin (2.0f * juce::MathConstants<float>::pi * 100.0f * (float) sample / 48000.0f + 0.3f * (float) channel);
+}
+
+/** Runs the plug-in for numSamples in 256-sample blocks and appends both ears to ears. The
+    blocks come about as fast as a host's would, so that the loader thread reads a new set
+    while the audio plays. */
+template <typename Fill>
+void play (Session& session, std::array<std::vector<float>, 2>& ears, int numSamples, Fill&& fill)
+{
+    for (int done = 0; done < numSamples; done += 256)
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        const auto start = (int) ears[0].size();
+        const auto out = session.run (256, fill, start);
+
+        for (int ear = 0; ear < 2; ++ear)
+            for (int i = 0; i < 256; ++i)
+                ears[(size_t) ear].push_back (out.getSample (ear, i));
+    }
+}
+
+float largestStep (const std::vector<float>& x, int from, int to)
+{
+    float step = 0.0f;
+
+    for (int i = juce::jmax (1, from); i < to; ++i)
+        step = std::max (step, std::abs (x[(size_t) i] - x[(size_t) i - 1]));
+
+    return step;
+}
+
+/** Where the rendering changes (from changeAt on), no step is larger than the steady signal's
+    own before the change and after it has settled (the last 0.3 s). */
+void expectNoStep (const std::array<std::vector<float>, 2>& ears, int changeAt)
+{
+    for (const auto& ear : ears)
+    {
+        const auto end = (int) ear.size();
+        const auto settled = end - 14400;
+        const auto own = std::max (largestStep (ear, 4800, changeAt), largestStep (ear, settled, end));
+        EXPECT_GT (own, 0.0f);
+        EXPECT_LE (largestStep (ear, changeAt, settled), 1.1f * own);
+    }
+}
+
+/** The hosted plug-in's state naming another filter set. The framework's VST 3 hosting keeps
+    the component's state, base64, in its own XML; that state is the plug-in's block ("VC2!",
+    32-bit length, XML text, zero byte) followed by the wrapper's private data. */
+juce::MemoryBlock stateNamingSet (juce::AudioPluginInstance& plugin, const juce::String& setName)
+{
+    juce::MemoryBlock hostState;
+    plugin.getStateInformation (hostState);
+    auto wrapper = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+
+    if (wrapper == nullptr || wrapper->getChildByName ("IComponent") == nullptr)
+        return {};
+
+    auto* component = wrapper->getChildByName ("IComponent");
+    juce::MemoryBlock componentState;
+    componentState.fromBase64Encoding (component->getAllSubText());
+
+    const auto blockSize = 9 + (size_t) juce::ByteOrder::littleEndianInt (static_cast<const char*> (componentState.getData()) + 4);
+    auto state = juce::AudioProcessor::getXmlFromBinary (componentState.getData(), (int) blockSize);
+
+    if (state == nullptr)
+        return {};
+
+    state->setAttribute ("currentHRTF", setName);
+    juce::MemoryBlock newComponentState;
+    juce::AudioProcessor::copyXmlToBinary (*state, newComponentState);
+    newComponentState.append (static_cast<const char*> (componentState.getData()) + blockSize, componentState.getSize() - blockSize);
+
+    component->deleteAllTextElements();
+    component->addTextElement (newComponentState.toBase64Encoding());
+
+    juce::MemoryBlock newHostState;
+    juce::AudioProcessor::copyXmlToBinary (*wrapper, newHostState);
+    return newHostState;
+}
+} // namespace
+
+TEST_F (TarveluneHost, BinauralRendersWithoutLatency)
+{
+    Session session (*plugin, 3);
+    EXPECT_EQ (plugin->getLatencySamples(), 0);
+
+    // The response starts with the impulse, at any position in a block (before it there is
+    // only the transforms' rounding).
+    for (int at : { 0, 77 })
+    {
+        const auto out = session.run (512, [at] (int ch, int i) { return ch == 0 && i == at ? 1.0f : 0.0f; });
+        EXPECT_LT (out.getMagnitude (0, 0, at), 1e-6f) << at;
+        EXPECT_GT (out.getMagnitude (0, at, 4), 1e-4f) << at;
+        session.run (512, [] (int, int) { return 0.0f; });
+    }
+}
+
+TEST_F (TarveluneHost, OrderChangeWhilePlayingHasNoStep)
+{
+    Session session (*plugin, 3);
+    std::array<std::vector<float>, 2> ears;
+
+    // 3rd order, then orders 2 and 3 fade out over 100 ms: the detector moves to 1st order
+    // and the set of that order replaces the 3rd-order one while the tone plays on.
+    const auto changeAt = 48000;
+    auto thirdThenFirst = [changeAt] (int ch, int i)
+    {
+        const auto fade = ch < 4 ? 1.0f : juce::jlimit (0.0f, 1.0f, 1.0f - (float) (i - changeAt) / 4800.0f);
+        return ch < 16 ? fade * tone (ch, i) : 0.0f;
+    };
+
+    play (session, ears, 96000, thirdThenFirst);
+    expectNoStep (ears, changeAt);
+}
+
+TEST (TarveluneHostSets, SetSwitchWhilePlayingHasNoStep)
+{
+    // A stored set of 7th order whose filters differ from the built-in set's.
+    TemporaryAppData appData;
+    appData.writeSet ("Other", 7, 48000, 64, 256, [] (int c, int i)
+                      {
+                          return (c % 3 == 0 ? 0.3f : -0.2f) * std::exp (-0.05f * (float) i) * std::cos (0.2f * (float) (i * (c + 1)));
+                      });
+
+    HostedPluginLoader loader;
+    auto plugin = loadTarvelune (loader);
+    ASSERT_NE (plugin, nullptr);
+
+    Session session (*plugin, 3);
+    std::array<std::vector<float>, 2> ears;
+    auto seventhOrder = [] (int ch, int i) { return tone (ch, i); };
+
+    play (session, ears, 48000, seventhOrder);
+    const auto before = ears;
+
+    const auto state = stateNamingSet (*plugin, "Other");
+    ASSERT_GT (state.getSize(), 0u);
+    plugin->setStateInformation (state.getData(), (int) state.getSize());
+    play (session, ears, 48000, seventhOrder);
+
+    expectNoStep (ears, 48000);
+
+    // The other set is the one playing now: one period later the tone differs from the one
+    // the built-in set rendered.
+    float difference = 0.0f;
+
+    for (int i = 0; i < 480; ++i)
+        difference = std::max (difference, std::abs (ears[0][(size_t) (96000 - 480 + i)] - before[0][(size_t) (48000 - 480 + i)]));
+
+    EXPECT_GT (difference, 0.01f);
 }

@@ -152,3 +152,97 @@ TEST (FilterSetLoading, OrderChangeLoadsTheSetOfTheNewOrder)
     EXPECT_EQ (p->currentOrder.load(), 2);
     EXPECT_NEAR (out.getSample (0, 0), 0.125f, 1e-3f);
 }
+
+namespace
+{
+/** A 24-bit PCM WAV file of 100 bytes whose header claims what it is told to; a chunk of
+    extraChunkLength bytes (none when 0) may follow the data. */
+juce::MemoryBlock craftedWav (int channels, juce::uint32 rate, juce::uint32 claimedDataBytes, juce::uint32 extraChunkLength = 0)
+{
+    juce::MemoryOutputStream out;
+    const int payloadBytes = 56;
+    out.write ("RIFF", 4);
+    out.writeInt (36 + payloadBytes + (extraChunkLength > 0 ? 8 : 0));
+    out.write ("WAVE", 4);
+    out.write ("fmt ", 4);
+    out.writeInt (16);
+    out.writeShort (1);
+    out.writeShort ((short) channels);
+    out.writeInt ((int) rate);
+    out.writeInt ((int) (rate * (juce::uint32) channels * 3));
+    out.writeShort ((short) (channels * 3));
+    out.writeShort (24);
+    out.write ("data", 4);
+    out.writeInt ((int) claimedDataBytes);
+
+    for (int i = 0; i < payloadBytes; ++i)
+        out.writeByte (i == 2 ? 0x40 : 0);   // the first sample at 0.5
+
+    if (extraChunkLength > 0)
+    {
+        out.write ("bext", 4);
+        out.writeInt ((int) extraChunkLength);
+    }
+
+    return out.getMemoryBlock();
+}
+} // namespace
+
+TEST (FilterSetLoading, CraftedHeadersAreNotFoundAndTheLoaderKeepsServing)
+{
+    TemporaryAppData appData;
+    appData.writeSet ("Good", 1, 48000, 4, 16, filterTap);
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock file;
+    };
+
+    const Case cases[] = {
+        { "Channels", craftedWav (65535, 48000, 0x10000000) },
+        { "Length", craftedWav (1, 48000, 0xfffffff0u) },
+        { "Rate", craftedWav (1, 2000000000u, 56) },
+        { "RateAndLength", craftedWav (1, 2000000000u, 0x7ffffff0) },
+        { "Chunk", craftedWav (1, 48000, 56, 0xffffff00u) },
+    };
+
+    // The sane header reads: the cases differ from it only in what they claim.
+    {
+        const auto sane = appData.hrtfs().getChildFile ("Sane/Sane_7_48000.wav");
+        sane.getParentDirectory().createDirectory();
+        sane.replaceWithData (craftedWav (1, 48000, 56).getData(), 100);
+        auto p = binauralProcessor ("Sane");
+        EXPECT_TRUE (p->hrtfLoadedFromFile.load());
+    }
+
+    for (const auto& c : cases)
+    {
+        for (int order : { 1, 7 })
+        {
+            const auto file = appData.hrtfs().getChildFile (juce::String (c.name) + "/" + c.name + "_" + juce::String (order) + "_48000.wav");
+            file.getParentDirectory().createDirectory();
+            ASSERT_TRUE (file.replaceWithData (c.file.getData(), c.file.getSize()));
+        }
+    }
+
+    auto p = binauralProcessor ("Good");
+    const auto good = runUntilSettled (*p, 256, firstOrderImpulses);
+    ASSERT_TRUE (p->hrtfLoadedFromFile.load());
+
+    for (const auto& c : cases)
+    {
+        // Read by prepareToPlay (7th order) and by the loader thread (1st order).
+        EXPECT_FALSE (binauralProcessor (c.name)->hrtfLoadedFromFile.load()) << c.name;
+
+        p->loadHrtfSet (c.name);
+        const auto crafted = runUntilSettled (*p, 256, firstOrderImpulses);
+        EXPECT_FALSE (p->hrtfLoadedFromFile.load()) << c.name;
+        EXPECT_EQ (crafted.getMagnitude (0, 0, 256), 0.0f) << c.name;
+
+        p->loadHrtfSet ("Good");
+        const auto again = runUntilSettled (*p, 256, firstOrderImpulses);
+        EXPECT_TRUE (p->hrtfLoadedFromFile.load()) << c.name << ": the loader still serves";
+        EXPECT_NEAR (again.getSample (0, 0), good.getSample (0, 0), 1e-6f) << c.name;
+    }
+}

@@ -9,10 +9,10 @@
 /** Reads the processor's internals that the tests check. */
 struct HalvenorProcessorTestAccess
 {
-    static int numChannelEngines (const HalvenorAudioProcessor& p) { return p.channelConvolutions.size(); }
+    static int numChannelEngines (const HalvenorAudioProcessor& p) { return p.channelConvolutions.getNumInputs(); }
     static float lastGain (const HalvenorAudioProcessor& p)        { return p.lastGain; }
 
-    /** The wanted filter set is installed in the engines (they may still be fading it in). */
+    /** The wanted filter set is in the renderer (which may still be fading it in). */
     static bool wantedSetInstalled (const HalvenorAudioProcessor& p)
     {
         return p.pendingSet.load() == nullptr && p.installedTag.load() == p.wantedFilterSetTag().pack();
@@ -65,7 +65,7 @@ template <typename Fill>
 juce::AudioBuffer<float> runUntilSettled (HalvenorAudioProcessor& p, int numSamples, Fill&& fill)
 {
     // The block that detects a new order asks for its set; the audio thread installs it
-    // once the loader has read it, and the engines build it in the background.
+    // once the loader has read it, and the renderer fades it in.
     runBlock (p, numSamples, fill);
 
     for (int attempt = 0; attempt < 400 && ! HalvenorProcessorTestAccess::wantedSetInstalled (p); ++attempt)

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "ProcessorTestHelpers.h"
+#include "UhjPhaseNetworks.h"
 
+#include <array>
 #include <cmath>
 #include <complex>
 
@@ -197,4 +199,133 @@ TEST (StereoDecoding, BlocksLongerThanPreparedAreProcessedInPieces)
     auto p = makePreparedProcessor (0, 48000.0, 0);
     const auto out = runBlock (*p, 16, [] (int, int) { return 1.0f; });
     EXPECT_EQ (out.getNumSamples(), 16);
+}
+
+namespace
+{
+/** The processor's output for a 64-channel input, in calls of blockSize samples. */
+juce::AudioBuffer<float> processInCalls (HalvenorAudioProcessor& p, const juce::AudioBuffer<float>& input, int blockSize)
+{
+    juce::AudioBuffer<float> out (2, input.getNumSamples()), block (p.getTotalNumInputChannels(), blockSize);
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start < input.getNumSamples(); start += blockSize)
+    {
+        const auto n = juce::jmin (blockSize, input.getNumSamples() - start);
+        block.setSize (block.getNumChannels(), n, false, false, true);
+
+        for (int ch = 0; ch < block.getNumChannels(); ++ch)
+            block.copyFrom (ch, 0, input, ch, start, n);
+
+        p.processBlock (block, midi);
+        out.copyFrom (0, start, block, 0, 0, n);
+        out.copyFrom (1, start, block, 1, 0, n);
+    }
+
+    return out;
+}
+
+std::vector<double> directConvolution (const float* x, const float* h, int length, int taps)
+{
+    std::vector<double> y ((size_t) length);
+
+    for (int t = 0; t < length; ++t)
+        for (int k = 0; k < juce::jmin (taps, t + 1); ++k)
+            y[(size_t) t] += (double) h[k] * x[t - k];
+
+    return y;
+}
+
+/** Left and right of the binaural method by direct convolution: every channel convolved with
+    its filter, the right ear with the channels of negative degree reversed. */
+std::array<std::vector<double>, 2> directBinaural (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& filters)
+{
+    std::array<std::vector<double>, 2> ears { std::vector<double> ((size_t) input.getNumSamples()), std::vector<double> ((size_t) input.getNumSamples()) };
+
+    for (int c = 0; c < filters.getNumChannels(); ++c)
+    {
+        const auto y = directConvolution (input.getReadPointer (c), filters.getReadPointer (c), input.getNumSamples(), filters.getNumSamples());
+        const auto n = (int) std::sqrt ((double) c);
+        const auto sign = c < n * n + n ? -1.0 : 1.0;
+
+        for (size_t t = 0; t < y.size(); ++t)
+        {
+            ears[0][t] += y[t];
+            ears[1][t] += sign * y[t];
+        }
+    }
+
+    return ears;
+}
+
+/** The UHJ encoding of W, Y and X through the reference and quadrature filters, directly. */
+std::array<std::vector<double>, 2> directUhj (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& reference,
+                                              const juce::AudioBuffer<float>& quadrature)
+{
+    const auto length = input.getNumSamples();
+    auto through = [&] (int channel, const juce::AudioBuffer<float>& filter)
+    {
+        return directConvolution (input.getReadPointer (channel), filter.getReadPointer (0), length, filter.getNumSamples());
+    };
+
+    const auto r0 = through (0, reference), r1 = through (1, reference), r3 = through (3, reference);
+    const auto q0 = through (0, quadrature), q3 = through (3, quadrature);
+    const auto s = std::sqrt (2.0);
+    std::array<std::vector<double>, 2> ears { std::vector<double> ((size_t) length), std::vector<double> ((size_t) length) };
+
+    for (size_t t = 0; t < (size_t) length; ++t)
+    {
+        const auto sum = 0.9397 * r0[t] + 0.1856 * s * r3[t];
+        const auto difference = -0.342 * q0[t] + 0.5099 * s * q3[t] + 0.6555 * s * r1[t];
+        ears[0][t] = 0.5 * (sum + difference);
+        ears[1][t] = 0.5 * (sum - difference);
+    }
+
+    return ears;
+}
+} // namespace
+
+TEST (StereoDecoding, ConvolutionMethodsEqualDirectConvolutionWhateverTheBlockAndPreparedMaximum)
+{
+    // 7th-order noise, so that the detected order stays at the prepared one.
+    juce::AudioBuffer<float> input (64, 3500);
+    juce::Random random (17);
+
+    for (int ch = 0; ch < 64; ++ch)
+        for (int i = 0; i < input.getNumSamples(); ++i)
+            input.setSample (ch, i, 0.25f * (random.nextFloat() * 2.0f - 1.0f));
+
+    const auto builtIn = makePreparedProcessor (3)->loadBuiltInFilterSet();
+    ASSERT_EQ (builtIn.getNumChannels(), 64);
+
+    const std::array<std::vector<double>, 2> expected[] = { directUhj (input, uhj::firTaps (48000, false), uhj::firTaps (48000, true)),
+                                                            directBinaural (input, builtIn) };
+
+    for (int preparedMaximum : { 64, 512, 8192 })
+    {
+        for (int blockSize : { 1, 37, 64, 512, 3000 })
+        {
+            for (int m : { 0, 1 })
+            {
+                const auto method = m == 0 ? 2 : 3;
+                SCOPED_TRACE ("method " + std::to_string (method) + ", prepared " + std::to_string (preparedMaximum) + ", block " + std::to_string (blockSize));
+                auto p = makePreparedProcessor (method, 48000.0, preparedMaximum);
+                const auto out = processInCalls (*p, input, blockSize);
+                EXPECT_EQ (p->currentOrder.load(), 7);
+
+                for (int ear = 0; ear < 2; ++ear)
+                {
+                    double largestError = 0.0, largest = 0.0;
+
+                    for (int i = 0; i < input.getNumSamples(); ++i)
+                    {
+                        largestError = std::max (largestError, std::abs (out.getSample (ear, i) - expected[m][(size_t) ear][(size_t) i]));
+                        largest = std::max (largest, std::abs (expected[m][(size_t) ear][(size_t) i]));
+                    }
+
+                    EXPECT_LT (largestError, 2.0e-6 * largest) << "ear " << ear;
+                }
+            }
+        }
+    }
 }
