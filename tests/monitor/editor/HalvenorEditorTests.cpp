@@ -1,11 +1,10 @@
 #include "EditorTestSupport.h"
 
+#include "CapturingLogger.h"
 #include "ComponentSnapshots.h"
 #include "Palette.h"
 #include "PixelProbes.h"
-
-#include <cstdlib>
-#include <string>
+#include "ScratchDesktop.h"
 
 using namespace vqk::testing;
 
@@ -307,42 +306,20 @@ TEST_F (TarveluneEditorTest, OnlyTheGainSliderMapsToAParameter)
         EXPECT_EQ (e.getControlParameterIndex (*other), -1);
 }
 
-namespace
-{
-    struct CapturingLogger  : juce::Logger
-    {
-        void logMessage (const juce::String& message) override { messages.add (message); }
-        juce::StringArray messages;
-    };
-}
-
 TEST_F (TarveluneEditorTest, AltSWritesThreeScreenshots)
 {
-    const auto* old = std::getenv ("XDG_DESKTOP_DIR");
-    const std::string savedDesktop = old != nullptr ? old : "";
-    const auto desktop = appData.root.getChildFile ("Desktop");
-    ASSERT_TRUE (desktop.createDirectory().wasOk());
-    setenv ("XDG_DESKTOP_DIR", desktop.getFullPathName().toRawUTF8(), 1);
-
+    ScratchDesktop desktop;
     CapturingLogger logger;
-    juce::Logger::setCurrentLogger (&logger);
 
     auto& e = makeEditor();
     EXPECT_FALSE (e.keyPressed (juce::KeyPress ('s')));
     EXPECT_TRUE (e.keyPressed (juce::KeyPress ('s', juce::ModifierKeys::altModifier, 0)));
 
-    juce::Logger::setCurrentLogger (nullptr);
-
-    if (old != nullptr)
-        setenv ("XDG_DESKTOP_DIR", savedDesktop.c_str(), 1);
-    else
-        unsetenv ("XDG_DESKTOP_DIR");
-
     ASSERT_EQ (logger.messages.size(), 3) << logger.messages.joinIntoString ("\n");
 
     for (const auto scale : { 2, 4, 8 })
     {
-        const auto file = desktop.getChildFile ("PluginScreenshots/Tarvelune_" + juce::String (scale) + ".png");
+        const auto file = desktop.screenshotFolder().getChildFile ("Tarvelune_" + juce::String (scale) + ".png");
         const auto picture = juce::ImageFileFormat::loadFrom (file);
         EXPECT_EQ (picture.getWidth(), 375 * scale);
         EXPECT_EQ (picture.getHeight(), 200 * scale);
