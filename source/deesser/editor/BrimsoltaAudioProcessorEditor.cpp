@@ -4,8 +4,6 @@
 #include "Palette.h"
 #include "ProductIdentity.h"
 
-#include <cmath>
-
 namespace
 {
     constexpr int editorWidth = 350;
@@ -16,7 +14,7 @@ namespace
     /** Linear meter value to dB; silence, negative values and NaN give -100. */
     float toDecibels (float linear) noexcept
     {
-        return linear > 0.0f ? juce::jmax (20.0f * std::log10 (linear), -100.0f) : -100.0f;
+        return juce::Decibels::gainToDecibels (linear, -100.0f);
     }
 
     /** Gives each component a column of the row, cw wide, from the left; the last one takes
