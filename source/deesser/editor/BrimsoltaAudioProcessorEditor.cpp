@@ -45,12 +45,12 @@ BrimsoltaAudioProcessorEditor::BrimsoltaAudioProcessorEditor (BrimsoltaAudioProc
     gainMeter.setFromTop();
     gainMeter.setRangeDb (-20.0f);
     gainMeter.setLevels (0.0f, 0.0f);
-    gainMeter.setBarColour (juce::Colour (0xffff0000).darker (0.4f));
+    gainMeter.setBarColour (juce::Colours::red.darker (0.4f));
     gainMeter.setScaleColour (vqk::ui::outlineGrey);
 
     addAndMakeVisible (levelMeter);
     levelMeter.setRangeDb (-60.0f);
-    levelMeter.setBarColour (juce::Colour (0xff008000).darker (0.4f));
+    levelMeter.setBarColour (juce::Colours::green.darker (0.4f));
     levelMeter.setScaleColour (vqk::ui::outlineGrey);
 
     using Style = juce::Slider::SliderStyle;
