@@ -10,8 +10,6 @@ using namespace vqk::testing;
 
 namespace
 {
-    const juce::String builtInName ("Google Resonance (YouTube360)");
-
     juce::uint32 argb (juce::Colour c) { return c.getARGB(); }
 
     float rawValue (HalvenorAudioProcessor& p, const char* id) { return p.parameters.getRawParameterValue (id)->load(); }
@@ -20,6 +18,12 @@ namespace
     auto impulsesUpToOrder (int order)
     {
         return [order] (int ch, int i) { return i == 0 && ch < (order + 1) * (order + 1) ? 1.0f : 0.0f; };
+    }
+
+    /** The status texts' red, anti-aliased edges left out. */
+    bool isStatusRed (juce::Colour c)
+    {
+        return c.getRed() > 200 && c.getGreen() < 80 && c.getBlue() < 80;
     }
 }
 
@@ -219,8 +223,7 @@ TEST_F (TarveluneEditorTest, UnsupportedRatesAreNamed)
     EXPECT_TRUE (Access::sampleRateLabel (e).isVisible());
 
     const auto image = saveSnapshot (e, "tarvelune_editor_unsupported_rate", 2.0f);
-    const auto red = [] (juce::Colour c) { return c.getRed() > 200 && c.getGreen() < 80 && c.getBlue() < 80; };
-    EXPECT_GT (countPixels (image, red, Access::sampleRateLabel (e).getBounds() * 2), 100);
+    EXPECT_GT (countPixels (image, isStatusRed, Access::sampleRateLabel (e).getBounds() * 2), 100);
 }
 
 // 44.1 kHz, binaural, a stored set in use that has no file for the detected order 5.
@@ -249,8 +252,7 @@ TEST_F (TarveluneEditorTest, AMissingFilterSetIsReported)
                "MyHead not available for order 5. Output silenced. Reload .sofa file or load another HRTF.");
 
     const auto image = saveSnapshot (e, "tarvelune_editor_missing_set", 2.0f);
-    const auto red = [] (juce::Colour c) { return c.getRed() > 200 && c.getGreen() < 80 && c.getBlue() < 80; };
-    EXPECT_GT (countPixels (image, red, Access::hrtfMissingLabel (e).getBounds() * 2), 200);
+    EXPECT_GT (countPixels (image, isStatusRed, Access::hrtfMissingLabel (e).getBounds() * 2), 200);
 
     e.buttonClicked (&Access::hrtfButton (e));
     saveSnapshot (e, "tarvelune_hrtf_manager_missing_order", 2.0f);
