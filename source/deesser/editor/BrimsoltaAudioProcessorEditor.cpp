@@ -4,8 +4,6 @@
 #include "Palette.h"
 #include "ProductIdentity.h"
 
-#include <cmath>
-
 namespace
 {
     constexpr int editorWidth = 350;
@@ -16,7 +14,7 @@ namespace
     /** Linear meter value to dB; silence, negative values and NaN give -100. */
     float toDecibels (float linear) noexcept
     {
-        return linear > 0.0f ? juce::jmax (20.0f * std::log10 (linear), -100.0f) : -100.0f;
+        return juce::Decibels::gainToDecibels (linear, -100.0f);
     }
 
     /** Gives each component a column of the row, cw wide, from the left; the last one takes
@@ -47,12 +45,12 @@ BrimsoltaAudioProcessorEditor::BrimsoltaAudioProcessorEditor (BrimsoltaAudioProc
     gainMeter.setFromTop();
     gainMeter.setRangeDb (-20.0f);
     gainMeter.setLevels (0.0f, 0.0f);
-    gainMeter.setBarColour (juce::Colour (0xffff0000).darker (0.4f));
+    gainMeter.setBarColour (juce::Colours::red.darker (0.4f));
     gainMeter.setScaleColour (vqk::ui::outlineGrey);
 
     addAndMakeVisible (levelMeter);
     levelMeter.setRangeDb (-60.0f);
-    levelMeter.setBarColour (juce::Colour (0xff008000).darker (0.4f));
+    levelMeter.setBarColour (juce::Colours::green.darker (0.4f));
     levelMeter.setScaleColour (vqk::ui::outlineGrey);
 
     using Style = juce::Slider::SliderStyle;

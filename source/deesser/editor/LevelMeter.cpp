@@ -24,8 +24,7 @@ void LevelMeter::setLevels (float firstLevel, float secondLevel)
 
 void LevelMeter::setRangeDb (float newRangeDb)
 {
-    if (newRangeDb != rangeDb)
-        rangeDb = newRangeDb;
+    rangeDb = newRangeDb;
 }
 
 void LevelMeter::setBarColour (juce::Colour newColour)
@@ -75,6 +74,7 @@ void LevelMeter::drawScale (juce::Graphics& g, float step)
     const auto h = (float) getHeight();
 
     g.setColour (scaleColour);
+    g.setFont (g.getCurrentFont().withHeight (11.0f));
 
     // The ticks count down from the top edge; none at either edge. Both advance by addition,
     // so the rows are those of repeated single-precision steps.
@@ -84,7 +84,6 @@ void LevelMeter::drawScale (juce::Graphics& g, float step)
 
     while (y < h)
     {
-        g.setFont (g.getCurrentFont().withHeight (11.0f));
         g.drawText ("- " + juce::String (tickDb) + " -",
                     juce::Rectangle<float> (0.0f, (float) ((int) y - 7), w, 15.0f),
                     juce::Justification::centred, true);

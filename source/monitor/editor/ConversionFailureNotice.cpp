@@ -4,7 +4,6 @@
 
 namespace
 {
-    const juce::Colour failureRed { 0xffff0000 };
     constexpr int margin = 10;
     constexpr int buttonWidth = 60, buttonHeight = 22;
     constexpr float fontHeight = 14.0f;
@@ -31,7 +30,7 @@ void ConversionFailureNotice::paint (juce::Graphics& g)
     g.setColour (vqk::ui::panelGrey);
     g.fillRoundedRectangle (bounds, 4.0f);
 
-    g.setColour (failureRed);
+    g.setColour (juce::Colours::red);
     g.drawRoundedRectangle (bounds.reduced (1.0f), 4.0f, 2.0f);
 
     // The file's name gets two lines at most (a long one is squeezed, then shortened), so
@@ -51,7 +50,7 @@ void ConversionFailureNotice::paint (juce::Graphics& g)
 
     const auto top = area.getY() + juce::jmax (0.0f, (area.getHeight() - headlineHeight - gap - reasonHeight) / 2.0f);
 
-    g.setColour (failureRed.withMultipliedSaturation (0.6f).brighter (0.3f));
+    g.setColour (juce::Colours::red.withMultipliedSaturation (0.6f).brighter (0.3f));
     headlineGlyphs.draw (g, juce::AffineTransform::translation (0.0f, top));
 
     g.setColour (vqk::ui::textGrey);

@@ -4,11 +4,6 @@
 #include "Palette.h"
 #include "ProductIdentity.h"
 
-namespace
-{
-    const juce::Colour statusRed { 0xffff0000 };
-}
-
 HalvenorAudioProcessorEditor::HalvenorAudioProcessorEditor (HalvenorAudioProcessor& p,
                                                             juce::AudioProcessorValueTreeState& state)
     : juce::AudioProcessorEditor (p),
@@ -58,11 +53,11 @@ HalvenorAudioProcessorEditor::HalvenorAudioProcessorEditor (HalvenorAudioProcess
     addAndMakeVisible (orderDisplay);
 
     addAndMakeVisible (sampleRateLabel);
-    sampleRateLabel.setColour (juce::Label::textColourId, statusRed);
+    sampleRateLabel.setColour (juce::Label::textColourId, juce::Colours::red);
     sampleRateLabel.setJustificationType (juce::Justification::centred);
 
     addAndMakeVisible (hrtfMissingLabel);
-    hrtfMissingLabel.setColour (juce::Label::textColourId, statusRed);
+    hrtfMissingLabel.setColour (juce::Label::textColourId, juce::Colours::red);
     hrtfMissingLabel.setColour (juce::Label::backgroundColourId, vqk::ui::shadowBlack.withAlpha (0.6f));
     hrtfMissingLabel.setJustificationType (juce::Justification::centredTop);
 

@@ -70,7 +70,7 @@ HrtfManager::HrtfManager (HalvenorAudioProcessorEditor& owner)
 
     addAndMakeVisible (statusLabel);
     statusLabel.setColour (juce::Label::backgroundColourId, vqk::ui::shadowBlack.withAlpha (0.6f));
-    statusLabel.setColour (juce::Label::textColourId, juce::Colour (0xffff0000));
+    statusLabel.setColour (juce::Label::textColourId, juce::Colours::red);
     statusLabel.setJustificationType (juce::Justification::centredTop);
 
     addChildComponent (failureNotice);

@@ -14,7 +14,6 @@ public:
     MethodImageDraw() = default;
 
     void paint (juce::Graphics&) override;
-    void resized() override {}
 
     /** 0 stereo decode, 1 UHJ (IIR), 2 UHJ (FIR), 3 binaural, as the parameter "method";
         any other value draws nothing. Nothing is drawn until the editor first sets it. */

@@ -10,7 +10,6 @@ public:
     ~PleaseWaitComponent() override;
 
     void paint (juce::Graphics&) override;
-    void resized() override {}
 
     static constexpr const char* message = "Processing .SOFA file... \n";
 

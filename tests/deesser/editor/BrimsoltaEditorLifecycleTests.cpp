@@ -1,11 +1,9 @@
 #include "EditorFixture.h"
 
 #include "MessageLoop.h"
+#include "ScratchDesktop.h"
 
 #include <malloc.h>
-
-#include <cstdlib>
-#include <string>
 
 using namespace vqk::testing;
 
@@ -135,42 +133,10 @@ TEST_F (BrimsoltaEditorTest, OpeningAndClosingRepeatedlyLeavesNothingBehind)
     }
 }
 
-namespace
-{
-    /** A scratch desktop folder for the screenshots, through XDG_DESKTOP_DIR. */
-    class ScratchDesktop
-    {
-    public:
-        ScratchDesktop()
-        {
-            if (const auto* old = std::getenv ("XDG_DESKTOP_DIR"))
-                saved = old;
-
-            folder.createDirectory();
-            setenv ("XDG_DESKTOP_DIR", folder.getFullPathName().toRawUTF8(), 1);
-        }
-
-        ~ScratchDesktop()
-        {
-            if (saved.empty())
-                unsetenv ("XDG_DESKTOP_DIR");
-            else
-                setenv ("XDG_DESKTOP_DIR", saved.c_str(), 1);
-
-            folder.deleteRecursively();
-        }
-
-        const juce::File folder { juce::File::createTempFile ("desktop") };
-
-    private:
-        std::string saved;
-    };
-}
-
 TEST_F (BrimsoltaEditorTest, AltSWritesThreeScreenshotsNamedAfterBrimsolta)
 {
     ScratchDesktop desktop;
-    const auto pictures = desktop.folder.getChildFile ("PluginScreenshots");
+    const auto pictures = desktop.screenshotFolder();
 
     EXPECT_FALSE (editor->keyPressed (juce::KeyPress ('s')));
     EXPECT_FALSE (editor->keyPressed (juce::KeyPress ('s', juce::ModifierKeys::altModifier | juce::ModifierKeys::ctrlModifier, 0)));

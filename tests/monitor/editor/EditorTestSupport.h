@@ -40,6 +40,9 @@ struct TarveluneEditorTestAccess
 
 using Access = TarveluneEditorTestAccess;
 
+/** The name of the set that travels inside the plug-in, as the manager lists it. */
+inline const juce::String builtInName ("Google Resonance (YouTube360)");
+
 /** A processor on a scratch application-data folder, prepared in a plain host with its 64
     input channels, and its editor. */
 class TarveluneEditorTest  : public ::testing::Test

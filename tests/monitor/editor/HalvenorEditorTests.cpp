@@ -1,18 +1,15 @@
 #include "EditorTestSupport.h"
 
+#include "CapturingLogger.h"
 #include "ComponentSnapshots.h"
 #include "Palette.h"
 #include "PixelProbes.h"
-
-#include <cstdlib>
-#include <string>
+#include "ScratchDesktop.h"
 
 using namespace vqk::testing;
 
 namespace
 {
-    const juce::String builtInName ("Google Resonance (YouTube360)");
-
     juce::uint32 argb (juce::Colour c) { return c.getARGB(); }
 
     float rawValue (HalvenorAudioProcessor& p, const char* id) { return p.parameters.getRawParameterValue (id)->load(); }
@@ -21,6 +18,12 @@ namespace
     auto impulsesUpToOrder (int order)
     {
         return [order] (int ch, int i) { return i == 0 && ch < (order + 1) * (order + 1) ? 1.0f : 0.0f; };
+    }
+
+    /** The status texts' red, anti-aliased edges left out. */
+    bool isStatusRed (juce::Colour c)
+    {
+        return c.getRed() > 200 && c.getGreen() < 80 && c.getBlue() < 80;
     }
 }
 
@@ -220,8 +223,7 @@ TEST_F (TarveluneEditorTest, UnsupportedRatesAreNamed)
     EXPECT_TRUE (Access::sampleRateLabel (e).isVisible());
 
     const auto image = saveSnapshot (e, "tarvelune_editor_unsupported_rate", 2.0f);
-    const auto red = [] (juce::Colour c) { return c.getRed() > 200 && c.getGreen() < 80 && c.getBlue() < 80; };
-    EXPECT_GT (countPixels (image, red, Access::sampleRateLabel (e).getBounds() * 2), 100);
+    EXPECT_GT (countPixels (image, isStatusRed, Access::sampleRateLabel (e).getBounds() * 2), 100);
 }
 
 // 44.1 kHz, binaural, a stored set in use that has no file for the detected order 5.
@@ -250,8 +252,7 @@ TEST_F (TarveluneEditorTest, AMissingFilterSetIsReported)
                "MyHead not available for order 5. Output silenced. Reload .sofa file or load another HRTF.");
 
     const auto image = saveSnapshot (e, "tarvelune_editor_missing_set", 2.0f);
-    const auto red = [] (juce::Colour c) { return c.getRed() > 200 && c.getGreen() < 80 && c.getBlue() < 80; };
-    EXPECT_GT (countPixels (image, red, Access::hrtfMissingLabel (e).getBounds() * 2), 200);
+    EXPECT_GT (countPixels (image, isStatusRed, Access::hrtfMissingLabel (e).getBounds() * 2), 200);
 
     e.buttonClicked (&Access::hrtfButton (e));
     saveSnapshot (e, "tarvelune_hrtf_manager_missing_order", 2.0f);
@@ -307,42 +308,20 @@ TEST_F (TarveluneEditorTest, OnlyTheGainSliderMapsToAParameter)
         EXPECT_EQ (e.getControlParameterIndex (*other), -1);
 }
 
-namespace
-{
-    struct CapturingLogger  : juce::Logger
-    {
-        void logMessage (const juce::String& message) override { messages.add (message); }
-        juce::StringArray messages;
-    };
-}
-
 TEST_F (TarveluneEditorTest, AltSWritesThreeScreenshots)
 {
-    const auto* old = std::getenv ("XDG_DESKTOP_DIR");
-    const std::string savedDesktop = old != nullptr ? old : "";
-    const auto desktop = appData.root.getChildFile ("Desktop");
-    ASSERT_TRUE (desktop.createDirectory().wasOk());
-    setenv ("XDG_DESKTOP_DIR", desktop.getFullPathName().toRawUTF8(), 1);
-
+    ScratchDesktop desktop;
     CapturingLogger logger;
-    juce::Logger::setCurrentLogger (&logger);
 
     auto& e = makeEditor();
     EXPECT_FALSE (e.keyPressed (juce::KeyPress ('s')));
     EXPECT_TRUE (e.keyPressed (juce::KeyPress ('s', juce::ModifierKeys::altModifier, 0)));
 
-    juce::Logger::setCurrentLogger (nullptr);
-
-    if (old != nullptr)
-        setenv ("XDG_DESKTOP_DIR", savedDesktop.c_str(), 1);
-    else
-        unsetenv ("XDG_DESKTOP_DIR");
-
     ASSERT_EQ (logger.messages.size(), 3) << logger.messages.joinIntoString ("\n");
 
     for (const auto scale : { 2, 4, 8 })
     {
-        const auto file = desktop.getChildFile ("PluginScreenshots/Tarvelune_" + juce::String (scale) + ".png");
+        const auto file = desktop.screenshotFolder().getChildFile ("Tarvelune_" + juce::String (scale) + ".png");
         const auto picture = juce::ImageFileFormat::loadFrom (file);
         EXPECT_EQ (picture.getWidth(), 375 * scale);
         EXPECT_EQ (picture.getHeight(), 200 * scale);

@@ -12,7 +12,6 @@ using namespace vqk::testing;
 
 namespace
 {
-    const juce::String builtInName ("Google Resonance (YouTube360)");
     const juce::File kemar ("/usr/share/libmysofa/MIT_KEMAR_normal_pinna.sofa");
 
     juce::String currentHrtf (HalvenorAudioProcessor& p)

@@ -1,22 +1,17 @@
 #include <gtest/gtest.h>
 
+#include "CapturingLogger.h"
 #include "EditorScreenshots.h"
 #include "ProductIdentity.h"
+#include "ScratchDesktop.h"
 
-#include <cstdlib>
-#include <string>
 #include <unistd.h>
 
 using namespace vqk::ui;
+using namespace vqk::testing;
 
 namespace
 {
-    struct CapturingLogger  : juce::Logger
-    {
-        void logMessage (const juce::String& message) override { messages.add (message); }
-        juce::StringArray messages;
-    };
-
     struct Panel  : juce::Component
     {
         Panel() { setSize (40, 25); }
@@ -33,42 +28,18 @@ namespace
 
     const juce::KeyPress altS ('s', juce::ModifierKeys::altModifier, 0);
 
-    /** A scratch desktop (through XDG_DESKTOP_DIR) and a logger that keeps the messages. */
+    /** A scratch desktop and a logger that keeps the messages. */
     class EditorScreenshots  : public ::testing::Test
     {
     protected:
-        void SetUp() override
-        {
-            if (const auto* old = std::getenv ("XDG_DESKTOP_DIR"))
-                savedDesktop = old;
-
-            desktop = juce::File::createTempFile ("desktop");
-            ASSERT_TRUE (desktop.createDirectory().wasOk());
-            setenv ("XDG_DESKTOP_DIR", desktop.getFullPathName().toRawUTF8(), 1);
-            juce::Logger::setCurrentLogger (&logger);
-        }
-
-        void TearDown() override
-        {
-            juce::Logger::setCurrentLogger (nullptr);
-
-            if (savedDesktop.empty())
-                unsetenv ("XDG_DESKTOP_DIR");
-            else
-                setenv ("XDG_DESKTOP_DIR", savedDesktop.c_str(), 1);
-
-            desktop.deleteRecursively();
-        }
-
-        juce::File folder() const { return desktop.getChildFile ("PluginScreenshots"); }
+        juce::File folder() const { return desktop.screenshotFolder(); }
 
         juce::File picture (int scale) const
         {
             return folder().getChildFile (juce::String (productTitle) + "_" + juce::String (scale) + ".png");
         }
 
-        juce::File desktop;
-        std::string savedDesktop;
+        ScratchDesktop desktop;
         CapturingLogger logger;
         Panel panel;
     };
