@@ -137,7 +137,9 @@ bool HalvenorAudioProcessor::isSupportedRate (double sampleRate) noexcept
 
 void HalvenorAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
-    maximumBlockSize = juce::jmax (0, maximumBlockSize);
+    // Blocks are processed in pieces of at most this size, so a host that announces no
+    // maximum gets pieces of one sample instead of silence.
+    maximumBlockSize = juce::jmax (1, maximumBlockSize);
 
     preparedSampleRate = sampleRate;
     filtersAvailable = isSupportedRate (sampleRate);
