@@ -2,6 +2,7 @@
 #include "HalvenorProcessorThreads.h"
 
 #include "FilterSetNaming.h"
+#include "SofaFilterSetConversion.h"
 #include "SofaHrirInterpolator.h"
 #include "UhjPhaseNetworks.h"
 
@@ -58,6 +59,12 @@ HalvenorAudioProcessor::HalvenorAudioProcessor (const MonitorBusRules& rules)
     parameters.state.setProperty (customHrtfPathId(), juce::String(), nullptr);
     parameters.state.setProperty (currentHrtfId(), builtInHrtfName, nullptr);
     currentHrtfName = builtInHrtfName;
+
+    conversion = [] (SofaHrirInterpolator& interpolator, const juce::String& path, const juce::File& folder,
+                     const std::function<bool()>& shouldCancel)
+    {
+        return vqk::hrtf::convertSofaToFilterSets (interpolator, path, folder, shouldCancel);
+    };
 
     sofaInterpolator = std::make_unique<SofaHrirInterpolator> (44100.0);
     stateMirror = std::make_unique<StateMirror> (*this);

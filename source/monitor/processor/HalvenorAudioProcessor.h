@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "AmbisonicOrderDetector.h"
@@ -178,6 +179,14 @@ private:
     std::unique_ptr<ConvolutionSet> makeUhjFirSet (int sampleRate) const noexcept;
     void setCurrentHrtfName (const juce::String& name);
     void mirrorFieldsIntoState (juce::ValueTree& state) const;
+
+    /** What the worker runs for a request: the SOFA conversion (a seam for the tests). */
+    using Conversion = std::function<int (SofaHrirInterpolator&, const juce::String& sofaPath, const juce::File& hrtfsFolder,
+                                          const std::function<bool()>& shouldCancel)>;
+    Conversion conversion;
+
+    /** One request's conversion; whatever it throws becomes a failure code. */
+    int runConversion (const juce::String& path) noexcept;
 
     mutable juce::CriticalSection nameLock;
     juce::String currentHrtfName;

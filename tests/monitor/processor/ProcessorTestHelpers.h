@@ -12,6 +12,9 @@ struct HalvenorProcessorTestAccess
     static int numChannelEngines (const HalvenorAudioProcessor& p) { return p.channelConvolutions.getNumInputs(); }
     static float lastGain (const HalvenorAudioProcessor& p)        { return p.lastGain; }
 
+    /** Puts another conversion in place of the SOFA conversion, while no request runs. */
+    static void replaceConversion (HalvenorAudioProcessor& p, HalvenorAudioProcessor::Conversion c) { p.conversion = std::move (c); }
+
     /** The wanted filter set is in the renderer (which may still be fading it in). */
     static bool wantedSetInstalled (const HalvenorAudioProcessor& p)
     {
