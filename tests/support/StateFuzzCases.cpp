@@ -1,7 +1,5 @@
 #include "StateFuzzCases.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
-
 namespace stateFuzz
 {
 namespace
@@ -150,6 +148,38 @@ juce::MemoryBlock withValue (const juce::MemoryBlock& validState, const juce::St
     }
 
     return {};
+}
+
+juce::String parametersOutOfRange (juce::AudioProcessorValueTreeState& parameters)
+{
+    for (auto* parameter : parameters.processor.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+
+        if (ranged == nullptr)
+            continue;
+
+        const auto normalised = parameter->getValue();
+        const auto value = ranged->convertFrom0to1 (normalised);
+        const auto raw = parameters.getRawParameterValue (ranged->getParameterID())->load();
+        const auto& range = ranged->getNormalisableRange();
+
+        if (! (normalised >= 0.0f && normalised <= 1.0f) || ! (raw >= range.start && raw <= range.end)
+            || ! (value >= range.start && value <= range.end))
+            return ranged->getParameterID() + " is " + juce::String (raw) + " (" + juce::String (normalised) + ")";
+    }
+
+    return {};
+}
+
+bool allFinite (const juce::AudioBuffer<float>& audio)
+{
+    for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+            if (! std::isfinite (audio.getSample (ch, i)))
+                return false;
+
+    return true;
 }
 
 std::vector<Case> makeCases (const juce::MemoryBlock& validState, juce::int64 seed, int numRandom)

@@ -4,6 +4,7 @@
 #include "FilterSetNaming.h"
 #include "SofaFilterSetConversion.h"
 #include "SofaHrirInterpolator.h"
+#include "StoredParameterValues.h"
 #include "UhjPhaseNetworks.h"
 
 namespace
@@ -279,6 +280,8 @@ void HalvenorAudioProcessor::setStateInformation (const void* data, int sizeInBy
         const juce::ScopedLock sl (nameLock);
         customHrtfPath = state.getProperty (customHrtfPathId()).toString();
     }
+
+    storedParameterValues::makeUsable (state, parameters);
 
     // The restored set replaces the one in use at the next block, or at prepareToPlay.
     setCurrentHrtfName (state.getProperty (currentHrtfId()).toString());
