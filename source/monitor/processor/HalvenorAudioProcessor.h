@@ -177,7 +177,8 @@ private:
     void installPendingFilterSet() noexcept;
     /** The UHJ FIR method's filters at a supported rate; null when they cannot be made. */
     std::unique_ptr<ConvolutionSet> makeUhjFirSet (int sampleRate) const noexcept;
-    void setCurrentHrtfName (const juce::String& name);
+    /** Names the wanted set; a new name, or readAgain, makes the loader read it. */
+    void setCurrentHrtfName (const juce::String& name, bool readAgain = false);
     void mirrorFieldsIntoState (juce::ValueTree& state) const;
 
     /** What the worker runs for a request: the SOFA conversion (a seam for the tests). */

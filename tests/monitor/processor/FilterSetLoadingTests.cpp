@@ -246,6 +246,22 @@ TEST (FilterSetLoading, SelectingASetWhileRunningReachesTheEngines)
     EXPECT_TRUE (p->hrtfLoadedFromFile.load());
 }
 
+TEST (FilterSetLoading, ChoosingTheSetInUseAgainReadsItsFilesAgain)
+{
+    TemporaryAppData appData;
+    auto wOnly = [] (float tap) { return [tap] (int c, int i) { return c == 0 && i == 0 ? tap : 0.0f; }; };
+    auto wAlone = [] (int ch, int i) { return ch == 0 && i == 0 ? 1.0f : 0.0f; };
+
+    appData.writeSet ("Mine", 1, 48000, 4, 16, wOnly (0.25f));
+    auto p = binauralProcessor ("Mine", 48000.0, 256, 1);
+    EXPECT_NEAR (runUntilSettled (*p, 256, wAlone).getSample (0, 0), 0.25f, 1e-4f);
+
+    // The set converted anew under the same name, and chosen again.
+    appData.writeSet ("Mine", 1, 48000, 4, 16, wOnly (0.5f));
+    p->loadHrtfSet ("Mine");
+    EXPECT_NEAR (runUntilSettled (*p, 256, wAlone).getSample (0, 0), 0.5f, 1e-4f);
+}
+
 TEST (FilterSetLoading, OrderChangeLoadsTheSetOfTheNewOrder)
 {
     TemporaryAppData appData;
