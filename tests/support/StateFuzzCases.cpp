@@ -17,7 +17,7 @@ namespace
     juce::MemoryBlock withHeader (juce::uint32 length, const void* payload, size_t payloadSize)
     {
         juce::MemoryOutputStream out;
-        out.writeInt (juce::ByteOrder::littleEndianInt ("VC2!"));
+        out.writeInt ((int) juce::ByteOrder::littleEndianInt ("VC2!"));
         out.writeInt ((int) length);
         out.write (payload, payloadSize);
         return out.getMemoryBlock();
@@ -170,16 +170,6 @@ juce::String parametersOutOfRange (juce::AudioProcessorValueTreeState& parameter
     }
 
     return {};
-}
-
-bool allFinite (const juce::AudioBuffer<float>& audio)
-{
-    for (int ch = 0; ch < audio.getNumChannels(); ++ch)
-        for (int i = 0; i < audio.getNumSamples(); ++i)
-            if (! std::isfinite (audio.getSample (ch, i)))
-                return false;
-
-    return true;
 }
 
 std::vector<Case> makeCases (const juce::MemoryBlock& validState, juce::int64 seed, int numRandom)

@@ -41,7 +41,4 @@ namespace stateFuzz
         value, its raw value and the value that the normalised one stands for); otherwise which
         parameter is not, and its values. */
     juce::String parametersOutOfRange (juce::AudioProcessorValueTreeState& parameters);
-
-    /** Every sample of the buffer is a finite number. */
-    bool allFinite (const juce::AudioBuffer<float>& audio);
 }

@@ -1,5 +1,6 @@
 #include "ProcessorHarness.h"
 
+#include <ProcessorDrive.h>
 #include <StateFuzzCases.h>
 
 #include <gtest/gtest.h>
@@ -77,7 +78,7 @@ TEST (BrimsoltaState, BrokenAndHostileBlocksLeaveParametersInRangeAndOutputFinit
                 audio.setSample (ch, i, 2.0f * random.nextFloat() - 1.0f);
 
         harness.processor->processBlock (audio, harness.midi);
-        EXPECT_TRUE (stateFuzz::allFinite (audio)) << c.what;
+        EXPECT_TRUE (processorDrive::allFinite (audio)) << c.what;
     }
 
     // A valid block afterwards is taken as it is.

@@ -4,12 +4,9 @@
 
 #include "ProcessorHarness.h"
 
-#include <StateFuzzCases.h>
+#include <ProcessorDrive.h>
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <thread>
 
 using Set = juce::AudioChannelSet;
 
@@ -20,35 +17,7 @@ TEST (BrimsoltaThreads, MessageThreadCallsWhileTheAudioPlays)
     juce::MemoryBlock saved;
     processor.getStateInformation (saved);
 
-    std::atomic<bool> stop { false };
-    std::atomic<int> blocks { 0 };
-    std::atomic<bool> finite { true };
-
-    std::thread audio ([&]
-    {
-        juce::AudioBuffer<float> block (64, 256);
-        juce::MidiBuffer midi;
-        juce::Random random (13);
-        const int orders[] { 7, 1, 3 };
-
-        for (int n = 0; ! stop.load(); ++n)
-        {
-            const auto order = orders[(n / 40) % 3];
-            block.clear();
-
-            for (int ch = 0; ch < (order + 1) * (order + 1); ++ch)
-                for (int i = 0; i < block.getNumSamples(); ++i)
-                    block.setSample (ch, i, 0.5f * (2.0f * random.nextFloat() - 1.0f));
-
-            processor.processBlock (block, midi);
-
-            if (! stateFuzz::allFinite (block))
-                finite = false;
-
-            ++blocks;
-        }
-    });
-
+    processorDrive::AudioThread audio (processor, 64, 256, 0.5f, 13);
     juce::Random random (17);
     float lowestGain = 1.0f;
 
@@ -68,13 +37,10 @@ TEST (BrimsoltaThreads, MessageThreadCallsWhileTheAudioPlays)
         lowestGain = std::min (lowestGain, processor.gainLevel.load());
         juce::ignoreUnused (processor.detectionLevel.load(), processor.currentOrder.load());
 
-        for (const auto target = blocks.load() + 4; blocks.load() < target;)
-            std::this_thread::yield();
+        audio.waitForBlocks (4);
     }
 
-    stop = true;
-    audio.join();
-
-    EXPECT_TRUE (finite.load());
+    audio.stop();
+    EXPECT_TRUE (audio.allOutputFinite());
     EXPECT_LT (lowestGain, 1.0f) << "the gain computer acted while the meters were read";
 }

@@ -7,26 +7,13 @@
 #include "TemporaryAppData.h"
 
 #include <AllocationCounter.h>
+#include <ProcessorDrive.h>
 
 #include <functional>
-#include <limits>
 
 namespace
 {
 constexpr int maximumBlock = 512;
-
-/** Noise on the channels of orders 0 to `order`, silence above; NaN at one sample when asked. */
-void fill (juce::AudioBuffer<float>& block, juce::Random& random, int order, bool withNaN)
-{
-    block.clear();
-
-    for (int ch = 0; ch < juce::jmin (block.getNumChannels(), (order + 1) * (order + 1)); ++ch)
-        for (int i = 0; i < block.getNumSamples(); ++i)
-            block.setSample (ch, i, 0.3f * (2.0f * random.nextFloat() - 1.0f));
-
-    if (withNaN && block.getNumSamples() > 0)
-        block.setSample (0, block.getNumSamples() / 2, std::numeric_limits<float>::quiet_NaN());
-}
 } // namespace
 
 TEST (HalvenorAllocations, ProcessBlockNeverAllocatesOrFrees)
@@ -83,7 +70,7 @@ TEST (HalvenorAllocations, ProcessBlockNeverAllocatesOrFrees)
             for (const auto size : blockSizes)
             {
                 juce::AudioBuffer<float> block (p->getTotalNumInputChannels(), size);
-                fill (block, random, phase.order, phase.withNaN);
+                processorDrive::fillOrderNoise (block, random, phase.order, 0.3f, phase.withNaN);
 
                 const auto counts = allocationCounter::countDuring ([&] { p->processBlock (block, midi); });
                 EXPECT_EQ (counts.allocations, 0) << phase.what << ", block of " << size;

@@ -3,6 +3,7 @@
 #include "ProcessorTestHelpers.h"
 #include "TemporaryAppData.h"
 
+#include <ProcessorDrive.h>
 #include <StateFuzzCases.h>
 
 using vqk::platform::HostKind;
@@ -102,7 +103,7 @@ TEST (HalvenorState, BrokenAndHostileBlocksLeaveParametersInRangeAndOutputFinite
         EXPECT_TRUE (problem.isEmpty()) << c.what << ": " << problem;
 
         const auto out = runBlock (*p, 256, [&] (int, int) { return 2.0f * random.nextFloat() - 1.0f; });
-        EXPECT_TRUE (stateFuzz::allFinite (out)) << c.what;
+        EXPECT_TRUE (processorDrive::allFinite (out)) << c.what;
     }
 
     // A valid block afterwards is taken as it is.

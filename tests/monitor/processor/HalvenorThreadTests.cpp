@@ -11,10 +11,7 @@
 
 #include "ConversionResult.h"
 
-#include <StateFuzzCases.h>
-
-#include <atomic>
-#include <thread>
+#include <ProcessorDrive.h>
 
 TEST (HalvenorThreads, MessageThreadCallsWhileTheAudioPlays)
 {
@@ -28,34 +25,7 @@ TEST (HalvenorThreads, MessageThreadCallsWhileTheAudioPlays)
     juce::MemoryBlock saved;
     p->getStateInformation (saved);
 
-    std::atomic<bool> stop { false };
-    std::atomic<int> blocks { 0 };
-    std::atomic<bool> finite { true };
-
-    std::thread audio ([&]
-    {
-        juce::AudioBuffer<float> block (p->getTotalNumInputChannels(), 256);
-        juce::MidiBuffer midi;
-        juce::Random random (11);
-        const int orders[] { 7, 1, 3 };
-
-        for (int n = 0; ! stop.load(); ++n)
-        {
-            const auto order = orders[(n / 40) % 3];
-            block.clear();
-
-            for (int ch = 0; ch < (order + 1) * (order + 1); ++ch)
-                for (int i = 0; i < block.getNumSamples(); ++i)
-                    block.setSample (ch, i, 0.2f * (2.0f * random.nextFloat() - 1.0f));
-
-            p->processBlock (block, midi);
-
-            if (! stateFuzz::allFinite (block))
-                finite = false;
-
-            ++blocks;
-        }
-    });
+    processorDrive::AudioThread audio (*p, p->getTotalNumInputChannels(), 256, 0.2f, 11);
 
     const juce::String sets[] { "Stored", p->builtInHrtfName, "Missing" };
     const auto missingSofa = appData.root.getChildFile ("missing.sofa").getFullPathName();
@@ -91,14 +61,11 @@ TEST (HalvenorThreads, MessageThreadCallsWhileTheAudioPlays)
                             p->preparedSampleRate.load(), p->getCurrentHrtfName(), p->loaderBusy(), p->getSofaPath());
 
         // A few blocks between two rounds, so that the loader's sets meet the audio thread.
-        for (const auto target = blocks.load() + 4; blocks.load() < target;)
-            std::this_thread::yield();
+        audio.waitForBlocks (4);
     }
 
-    stop = true;
-    audio.join();
-
-    EXPECT_TRUE (finite.load());
+    audio.stop();
+    EXPECT_TRUE (audio.allOutputFinite());
     EXPECT_GT (conversions, 0);
     EXPECT_NE (seenOrders & (1 << 1), 0);
     EXPECT_NE (seenOrders & (1 << 7), 0);
@@ -112,6 +79,6 @@ TEST (HalvenorThreads, MessageThreadCallsWhileTheAudioPlays)
         p->setRateAndBufferSizeDetails (rate, 128 << (round % 3));
         p->prepareToPlay (rate, 128 << (round % 3));
         const auto out = runBlock (*p, 300, [] (int ch, int i) { return i == 0 && ch < 16 ? 0.5f : 0.0f; });
-        EXPECT_TRUE (stateFuzz::allFinite (out)) << round;
+        EXPECT_TRUE (processorDrive::allFinite (out)) << round;
     }
 }
