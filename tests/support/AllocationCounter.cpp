@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstddef>
 
-#if defined (__SANITIZE_ADDRESS__)
+#if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
  #define VQK_COUNT_WITH_SANITIZER_HOOKS 1
 
 // From the sanitizers' allocator interface (GCC installs no header for it).

@@ -6,9 +6,10 @@
     Linking `vqk_allocation_counter` replaces the C allocator of the whole test binary
     (malloc, calloc, realloc, free and the aligned forms) by forwarders that count; C++'s
     operators new and delete reach it through the C++ runtime, and the framework's own heap
-    blocks call it directly, so both are seen. Under AddressSanitizer the sanitizer's
-    allocation hooks count instead. Give a check that uses it a test executable of its own,
-    so that no other test runs on the replaced allocator.
+    blocks call it directly, so both are seen. Under AddressSanitizer and ThreadSanitizer,
+    which bring allocators of their own, the sanitizer's allocation hooks count instead. Give
+    a check that uses it a test executable of its own, so that no other test runs on the
+    replaced allocator.
 
     Only the thread that armed the counting is counted: threads that the code under test
     owns (loaders, timers) may allocate as they like.

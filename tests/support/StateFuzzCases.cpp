@@ -1,7 +1,5 @@
 #include "StateFuzzCases.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
-
 namespace stateFuzz
 {
 namespace
@@ -19,7 +17,7 @@ namespace
     juce::MemoryBlock withHeader (juce::uint32 length, const void* payload, size_t payloadSize)
     {
         juce::MemoryOutputStream out;
-        out.writeInt (juce::ByteOrder::littleEndianInt ("VC2!"));
+        out.writeInt ((int) juce::ByteOrder::littleEndianInt ("VC2!"));
         out.writeInt ((int) length);
         out.write (payload, payloadSize);
         return out.getMemoryBlock();
@@ -147,6 +145,28 @@ juce::MemoryBlock withValue (const juce::MemoryBlock& validState, const juce::St
             parameter->setAttribute ("value", value);
             return toBlock (*xml);
         }
+    }
+
+    return {};
+}
+
+juce::String parametersOutOfRange (juce::AudioProcessorValueTreeState& parameters)
+{
+    for (auto* parameter : parameters.processor.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+
+        if (ranged == nullptr)
+            continue;
+
+        const auto normalised = parameter->getValue();
+        const auto value = ranged->convertFrom0to1 (normalised);
+        const auto raw = parameters.getRawParameterValue (ranged->getParameterID())->load();
+        const auto& range = ranged->getNormalisableRange();
+
+        if (! (normalised >= 0.0f && normalised <= 1.0f) || ! (raw >= range.start && raw <= range.end)
+            || ! (value >= range.start && value <= range.end))
+            return ranged->getParameterID() + " is " + juce::String (raw) + " (" + juce::String (normalised) + ")";
     }
 
     return {};

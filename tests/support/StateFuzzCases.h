@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <vector>
 
@@ -36,4 +36,9 @@ namespace stateFuzz
         `id` replaced by `value`, as a state block. Empty when the block does not parse or
         has no such child. */
     juce::MemoryBlock withValue (const juce::MemoryBlock& validState, const juce::String& id, const juce::String& value);
+
+    /** Empty when every parameter's value is a finite number inside its range (its normalised
+        value, its raw value and the value that the normalised one stands for); otherwise which
+        parameter is not, and its values. */
+    juce::String parametersOutOfRange (juce::AudioProcessorValueTreeState& parameters);
 }

@@ -82,7 +82,9 @@ void HalvenorAudioProcessor::installPendingFilterSet() noexcept
     if (set == nullptr)
         return;
 
-    if (set->tag != wantedFilterSetTag())
+    // A set read again for what is installed already (the loader may have started on it
+    // while prepareToPlay installed it) would only fade into its equal.
+    if (set->tag != wantedFilterSetTag() || set->tag.pack() == installedTag.load())
     {
         channelConvolutions.retire (set);
         return;
@@ -94,7 +96,8 @@ void HalvenorAudioProcessor::installPendingFilterSet() noexcept
 
 void HalvenorAudioProcessor::loadHrtfSet (juce::String setName)
 {
-    setCurrentHrtfName (setName);
+    // Read again even under the name in use: its files may have been converted anew.
+    setCurrentHrtfName (setName, true);
 
     if (juce::MessageManager::existsAndIsCurrentThread())
         parameters.state.setProperty (currentHrtfId(), setName, nullptr);
@@ -109,11 +112,11 @@ juce::AudioBuffer<float> HalvenorAudioProcessor::loadBuiltInFilterSet() const
     return filterSetReader::readBuiltIn (currentOrder.load(), (int) getSampleRate());
 }
 
-void HalvenorAudioProcessor::setCurrentHrtfName (const juce::String& name)
+void HalvenorAudioProcessor::setCurrentHrtfName (const juce::String& name, bool readAgain)
 {
     const juce::ScopedLock sl (nameLock);
 
-    if (name != currentHrtfName)
+    if (readAgain || name != currentHrtfName)
     {
         currentHrtfName = name;
         ++nameGeneration;

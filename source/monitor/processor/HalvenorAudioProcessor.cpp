@@ -2,7 +2,9 @@
 #include "HalvenorProcessorThreads.h"
 
 #include "FilterSetNaming.h"
+#include "SofaFilterSetConversion.h"
 #include "SofaHrirInterpolator.h"
+#include "StoredParameterValues.h"
 #include "UhjPhaseNetworks.h"
 
 namespace
@@ -58,6 +60,12 @@ HalvenorAudioProcessor::HalvenorAudioProcessor (const MonitorBusRules& rules)
     parameters.state.setProperty (customHrtfPathId(), juce::String(), nullptr);
     parameters.state.setProperty (currentHrtfId(), builtInHrtfName, nullptr);
     currentHrtfName = builtInHrtfName;
+
+    conversion = [] (SofaHrirInterpolator& interpolator, const juce::String& path, const juce::File& folder,
+                     const std::function<bool()>& shouldCancel)
+    {
+        return vqk::hrtf::convertSofaToFilterSets (interpolator, path, folder, shouldCancel);
+    };
 
     sofaInterpolator = std::make_unique<SofaHrirInterpolator> (44100.0);
     stateMirror = std::make_unique<StateMirror> (*this);
@@ -137,7 +145,9 @@ bool HalvenorAudioProcessor::isSupportedRate (double sampleRate) noexcept
 
 void HalvenorAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
-    maximumBlockSize = juce::jmax (0, maximumBlockSize);
+    // Blocks are processed in pieces of at most this size, so a host that announces no
+    // maximum gets pieces of one sample instead of silence.
+    maximumBlockSize = juce::jmax (1, maximumBlockSize);
 
     preparedSampleRate = sampleRate;
     filtersAvailable = isSupportedRate (sampleRate);
@@ -270,6 +280,8 @@ void HalvenorAudioProcessor::setStateInformation (const void* data, int sizeInBy
         const juce::ScopedLock sl (nameLock);
         customHrtfPath = state.getProperty (customHrtfPathId()).toString();
     }
+
+    storedParameterValues::makeUsable (state, parameters);
 
     // The restored set replaces the one in use at the next block, or at prepareToPlay.
     setCurrentHrtfName (state.getProperty (currentHrtfId()).toString());

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "AmbisonicOrderDetector.h"
@@ -176,8 +177,17 @@ private:
     void installPendingFilterSet() noexcept;
     /** The UHJ FIR method's filters at a supported rate; null when they cannot be made. */
     std::unique_ptr<ConvolutionSet> makeUhjFirSet (int sampleRate) const noexcept;
-    void setCurrentHrtfName (const juce::String& name);
+    /** Names the wanted set; a new name, or readAgain, makes the loader read it. */
+    void setCurrentHrtfName (const juce::String& name, bool readAgain = false);
     void mirrorFieldsIntoState (juce::ValueTree& state) const;
+
+    /** What the worker runs for a request: the SOFA conversion (a seam for the tests). */
+    using Conversion = std::function<int (SofaHrirInterpolator&, const juce::String& sofaPath, const juce::File& hrtfsFolder,
+                                          const std::function<bool()>& shouldCancel)>;
+    Conversion conversion;
+
+    /** One request's conversion; whatever it throws becomes a failure code. */
+    int runConversion (const juce::String& path) noexcept;
 
     mutable juce::CriticalSection nameLock;
     juce::String currentHrtfName;

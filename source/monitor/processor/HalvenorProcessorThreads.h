@@ -42,9 +42,10 @@ public:
             {
                 if (auto set = processor.readWantedFilterSet())
                 {
-                    // Only a set that is still wanted goes to the audio thread; an older one
-                    // that it has not taken yet is replaced.
-                    if (set->tag == processor.wantedFilterSetTag())
+                    // Only a set that is still wanted, and that prepareToPlay has not
+                    // installed meanwhile, goes to the audio thread; an older one that it has
+                    // not taken yet is replaced.
+                    if (set->tag == processor.wantedFilterSetTag() && set->tag.pack() != processor.installedTag.load())
                     {
                         lastPublished = set->tag.pack();
                         delete processor.pendingSet.exchange (set.release());

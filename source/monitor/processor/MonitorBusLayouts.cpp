@@ -15,7 +15,8 @@ bool MonitorBusRules::isAdmissibleInput (const juce::AudioChannelSet& set)
         if (set == juce::AudioChannelSet::ambisonic (order))
             return true;
 
-    return set == juce::AudioChannelSet::discreteChannels (64);
+    // 6th and 7th order as ambisonicBus gives them.
+    return set == ambisonicBus (6) || set == ambisonicBus (7);
 }
 
 std::vector<MonitorBusRules::Bus> MonitorBusRules::defaultInputBuses() const

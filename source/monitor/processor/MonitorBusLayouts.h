@@ -40,7 +40,7 @@ struct MonitorBusRules
         describe it: ambisonic up to 5th order, otherwise discrete channels. */
     static juce::AudioChannelSet ambisonicBus (int order);
 
-    /** An ambisonic layout of order 1 to 7 (orders 6 and 7 only as their 64 or 49 discrete
-        channels here: see ambisonicBus) or 64 discrete channels. */
+    /** An ambisonic layout of order 1 to 7 (orders 6 and 7 only as their 49 or 64 discrete
+        channels here: see ambisonicBus). */
     static bool isAdmissibleInput (const juce::AudioChannelSet&);
 };

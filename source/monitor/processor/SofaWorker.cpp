@@ -67,8 +67,7 @@ void HalvenorAudioProcessor::run()
         }
 
         const auto path = getSofaPath();
-        const auto result = vqk::hrtf::convertSofaToFilterSets (*sofaInterpolator, path, hrtfsFolder,
-                                                                [this] { return threadShouldExit(); });
+        const auto result = runConversion (path);
 
         {
             const juce::ScopedLock sl (nameLock);
@@ -80,5 +79,24 @@ void HalvenorAudioProcessor::run()
 
         loadResult.store (result, std::memory_order_relaxed);
         loaderState.store (LoaderState::done, std::memory_order_release);
+    }
+}
+
+int HalvenorAudioProcessor::runConversion (const juce::String& path) noexcept
+{
+    // An exception must not end the worker (and with it the host) nor leave the protocol busy
+    // for good: it ends this conversion with a failure code, and the next request is served.
+    try
+    {
+        return conversion (*sofaInterpolator, path, hrtfsFolder, [this] { return threadShouldExit(); });
+    }
+    catch (const std::bad_alloc&)
+    {
+        // The set needs more memory than there is.
+        return vqk::hrtf::setTooLarge;
+    }
+    catch (...)
+    {
+        return vqk::hrtf::setNotConvertible;
     }
 }

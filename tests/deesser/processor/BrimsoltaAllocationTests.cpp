@@ -4,6 +4,7 @@
 #include "ProcessorHarness.h"
 
 #include <AllocationCounter.h>
+#include <ProcessorDrive.h>
 
 #include <gtest/gtest.h>
 
@@ -17,20 +18,6 @@ namespace
 
     // Keeps the compiler from leaving out an allocation whose memory is never used.
     void* volatile keep = nullptr;
-
-    /** Noise on the channels of orders 0 to `order` (all 64 channels carry it for order 7),
-        silence above; NaN at one sample when asked. */
-    void fill (juce::AudioBuffer<float>& block, juce::Random& random, int order, bool withNaN)
-    {
-        block.clear();
-
-        for (int ch = 0; ch < juce::jmin (block.getNumChannels(), (order + 1) * (order + 1)); ++ch)
-            for (int i = 0; i < block.getNumSamples(); ++i)
-                block.setSample (ch, i, 0.3f * (2.0f * random.nextFloat() - 1.0f));
-
-        if (withNaN && block.getNumSamples() > 0)
-            block.setSample (0, block.getNumSamples() / 2, std::numeric_limits<float>::quiet_NaN());
-    }
 }
 
 TEST (AllocationCounter, SeesNewMallocAndTheFrameworksHeapBlocksOnItsOwnThreadOnly)
@@ -114,7 +101,7 @@ TEST (BrimsoltaAllocations, ProcessBlockNeverAllocatesOrFrees)
             for (const auto size : blockSizes)
             {
                 juce::AudioBuffer<float> block (64, size);
-                fill (block, random, phase.order, phase.withNaN);
+                processorDrive::fillOrderNoise (block, random, phase.order, 0.3f, phase.withNaN);
 
                 const auto counts = allocationCounter::countDuring ([&] { harness.processor->processBlock (block, harness.midi); });
                 EXPECT_EQ (counts.allocations, 0) << phase.what << ", block of " << size;

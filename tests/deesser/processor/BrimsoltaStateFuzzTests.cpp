@@ -1,43 +1,11 @@
 #include "ProcessorHarness.h"
 
+#include <ProcessorDrive.h>
 #include <StateFuzzCases.h>
 
 #include <gtest/gtest.h>
 
 using Set = juce::AudioChannelSet;
-
-namespace
-{
-    /** Every parameter's value is a finite number inside its range; an empty text when so,
-        otherwise what is wrong. */
-    juce::String parametersOutOfRange (BrimsoltaAudioProcessor& processor)
-    {
-        for (auto* parameter : processor.getParameters())
-        {
-            auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-            const auto normalised = parameter->getValue();
-            const auto value = ranged->convertFrom0to1 (normalised);
-            const auto raw = processor.parameters.getRawParameterValue (ranged->getParameterID())->load();
-            const auto& range = ranged->getNormalisableRange();
-
-            if (! (normalised >= 0.0f && normalised <= 1.0f) || ! (raw >= range.start && raw <= range.end)
-                || ! (value >= range.start && value <= range.end))
-                return ranged->getParameterID() + " is " + juce::String (raw) + " (" + juce::String (normalised) + ")";
-        }
-
-        return {};
-    }
-
-    bool allFinite (const juce::AudioBuffer<float>& audio)
-    {
-        for (int ch = 0; ch < audio.getNumChannels(); ++ch)
-            for (int i = 0; i < audio.getNumSamples(); ++i)
-                if (! std::isfinite (audio.getSample (ch, i)))
-                    return false;
-
-        return true;
-    }
-}
 
 TEST (BrimsoltaState, AStoredValueThatIsNotAFiniteNumberKeepsTheCurrentValue)
 {
@@ -100,7 +68,7 @@ TEST (BrimsoltaState, BrokenAndHostileBlocksLeaveParametersInRangeAndOutputFinit
     for (const auto& c : cases)
     {
         harness.processor->setStateInformation (c.data.getData(), (int) c.data.getSize());
-        const auto problem = parametersOutOfRange (*harness.processor);
+        const auto problem = stateFuzz::parametersOutOfRange (harness.processor->parameters);
         EXPECT_TRUE (problem.isEmpty()) << c.what << ": " << problem;
 
         auto audio = juce::AudioBuffer<float> (64, 256);
@@ -110,7 +78,7 @@ TEST (BrimsoltaState, BrokenAndHostileBlocksLeaveParametersInRangeAndOutputFinit
                 audio.setSample (ch, i, 2.0f * random.nextFloat() - 1.0f);
 
         harness.processor->processBlock (audio, harness.midi);
-        EXPECT_TRUE (allFinite (audio)) << c.what;
+        EXPECT_TRUE (processorDrive::allFinite (audio)) << c.what;
     }
 
     // A valid block afterwards is taken as it is.

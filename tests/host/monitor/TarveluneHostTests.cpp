@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <thread>
 
 namespace
@@ -337,10 +338,10 @@ void expectNoStep (const std::array<std::vector<float>, 2>& ears, int changeAt)
     }
 }
 
-/** The hosted plug-in's state naming another filter set. The framework's VST 3 hosting keeps
-    the component's state, base64, in its own XML; that state is the plug-in's block ("VC2!",
+/** The hosted plug-in's state with its XML changed. The framework's VST 3 hosting keeps the
+    component's state, base64, in its own XML; that state is the plug-in's block ("VC2!",
     32-bit length, XML text, zero byte) followed by the wrapper's private data. */
-juce::MemoryBlock stateNamingSet (juce::AudioPluginInstance& plugin, const juce::String& setName)
+juce::MemoryBlock changedState (juce::AudioPluginInstance& plugin, const std::function<void (juce::XmlElement&)>& change)
 {
     juce::MemoryBlock hostState;
     plugin.getStateInformation (hostState);
@@ -359,7 +360,7 @@ juce::MemoryBlock stateNamingSet (juce::AudioPluginInstance& plugin, const juce:
     if (state == nullptr)
         return {};
 
-    state->setAttribute ("currentHRTF", setName);
+    change (*state);
     juce::MemoryBlock newComponentState;
     juce::AudioProcessor::copyXmlToBinary (*state, newComponentState);
     newComponentState.append (static_cast<const char*> (componentState.getData()) + blockSize, componentState.getSize() - blockSize);
@@ -371,7 +372,42 @@ juce::MemoryBlock stateNamingSet (juce::AudioPluginInstance& plugin, const juce:
     juce::AudioProcessor::copyXmlToBinary (*wrapper, newHostState);
     return newHostState;
 }
+
+/** The hosted plug-in's state naming another filter set. */
+juce::MemoryBlock stateNamingSet (juce::AudioPluginInstance& plugin, const juce::String& setName)
+{
+    return changedState (plugin, [&] (juce::XmlElement& state) { state.setAttribute ("currentHRTF", setName); });
+}
 } // namespace
+
+TEST_F (TarveluneHost, AStoredValueThatIsNotAFiniteNumberLeavesNoParameterNaN)
+{
+    Session session (*plugin, 0);
+    auto* gain = parameterNamed (*plugin, "Gain");
+    gain->setValueNotifyingHost (0.25f);
+    session.run (512, unitSampleOn (0));
+
+    const auto block = changedState (*plugin, [] (juce::XmlElement& state)
+    {
+        for (auto* parameter : state.getChildWithTagNameIterator ("PARAM"))
+            parameter->setAttribute ("value", parameter->getStringAttribute ("id") == "gain_dB" ? "nan" : "-inf");
+    });
+
+    ASSERT_GT (block.getSize(), 0u);
+    plugin->setStateInformation (block.getData(), (int) block.getSize());
+    const auto out = session.run (512, unitSampleOn (0));
+
+    for (auto* parameter : plugin->getParameters())
+    {
+        EXPECT_TRUE (std::isfinite (parameter->getValue())) << parameter->getName (100);
+        EXPECT_TRUE (parameter->getValue() >= 0.0f && parameter->getValue() <= 1.0f) << parameter->getName (100);
+    }
+
+    // Both keep the values they had.
+    EXPECT_NEAR (gain->getValue(), 0.25f, 1.0e-4f);
+    EXPECT_EQ (parameterNamed (*plugin, "Conversion Method")->getValue(), 0.0f);
+    EXPECT_TRUE (std::isfinite (out.getSample (0, 0)));
+}
 
 TEST_F (TarveluneHost, BinauralRendersWithoutLatency)
 {

@@ -3,13 +3,13 @@
 #include <juce_core/juce_core.h>
 
 /** A fresh folder under the system's temporary folder, deleted with everything in it when the
-    object goes. */
+    object goes. Its name is unique, so that tests in parallel processes never share one. */
 class ScratchFolder
 {
 public:
     ScratchFolder()
         : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("vqk_hrtf_tests", {}, false))
+                      .getChildFile ("vqk_hrtf_tests_" + juce::Uuid().toString()))
     {
         folder.createDirectory();
     }

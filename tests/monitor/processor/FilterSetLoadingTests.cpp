@@ -8,19 +8,49 @@ using vqk::platform::HostKind;
 
 namespace
 {
-std::unique_ptr<HalvenorAudioProcessor> binauralProcessor (const juce::String& setName, double rate = 48000.0, int block = 256)
+/** The processor's state with the set name (and, when given, the gain) changed, as a
+    restored project would bring it. */
+juce::MemoryBlock stateNaming (HalvenorAudioProcessor& p, const juce::String& setName, const char* gainDb = nullptr)
 {
-    auto p = std::make_unique<HalvenorAudioProcessor> (rulesFor (HostKind::other));
+    juce::MemoryBlock state;
+    p.getStateInformation (state);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+    xml->setAttribute ("currentHRTF", setName);
+
+    if (gainDb != nullptr)
+        if (auto* gain = xml->getChildByAttribute ("id", "gain_dB"))
+            gain->setAttribute ("value", gainDb);
+
+    juce::AudioProcessor::copyXmlToBinary (*xml, state);
+    return state;
+}
+
+/** A binaural processor prepared with the named set. Its input is the four 3rd-order buses
+    of a plain host (order 7 until the input shows another), or for a lower inputOrder one bus
+    of that order, so that prepareToPlay reads the set of that order. */
+std::unique_ptr<HalvenorAudioProcessor> binauralProcessor (const juce::String& setName, double rate = 48000.0, int block = 256,
+                                                           int inputOrder = 7)
+{
+    std::unique_ptr<HalvenorAudioProcessor> p;
+
+    if (inputOrder < 7)
+    {
+        p = std::make_unique<HalvenorAudioProcessor> (rulesFor (HostKind::steinberg, 12));
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (MonitorBusRules::ambisonicBus (inputOrder));
+        layout.outputBuses.add (juce::AudioChannelSet::stereo());
+        EXPECT_TRUE (p->setBusesLayout (layout));
+    }
+    else
+    {
+        p = std::make_unique<HalvenorAudioProcessor> (rulesFor (HostKind::other));
+    }
 
     setParameter (*p, "method", 3.0f);
     p->setRateAndBufferSizeDetails (rate, block);
 
     // A restored project names the set; prepareToPlay installs it.
-    juce::MemoryBlock state;
-    p->getStateInformation (state);
-    auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
-    xml->setAttribute ("currentHRTF", setName);
-    juce::AudioProcessor::copyXmlToBinary (*xml, state);
+    const auto state = stateNaming (*p, setName);
     p->setStateInformation (state.getData(), (int) state.getSize());
 
     p->prepareToPlay (rate, block);
@@ -79,15 +109,79 @@ TEST (FilterSetLoading, BadOrMissingSetsAreSilentAndReported)
     // Longer than a second: refused rather than read.
     appData.writeSet ("Long", 1, 48000, 1, 48001, [] (int, int i) { return i == 0 ? 1.0f : 0.0f; });
 
+    // The same files whole and within their bounds are found: what tells the others apart
+    // is what is wrong with them.
+    appData.writeSet ("Good", 1, 48000, 4, 16, filterTap);
+    appData.writeSet ("LongestAccepted", 1, 48000, 1, 48000, [] (int, int i) { return i == 0 ? 1.0f : 0.0f; });
+
+    struct Case { const char* name; bool found; };
+
     // The built-in name in other letters is a stored name that does not exist.
-    for (const auto* name : { "Missing", "Garbage", "Cut", "Long", "google resonance (youtube360)", "", ".", "..", "../Other", "a/b", "~user" })
+    const Case cases[] {
+        { "Good", true }, { "LongestAccepted", true },
+        { "Missing", false }, { "Garbage", false }, { "Cut", false }, { "Long", false },
+        { "google resonance (youtube360)", false }, { "", false }, { ".", false }, { "..", false },
+        { "../Other", false }, { "a/b", false }, { "~user", false },
+    };
+
+    for (const auto& c : cases)
     {
-        auto p = binauralProcessor (name);
-        EXPECT_FALSE (p->hrtfLoadedFromFile.load()) << name;
-        const auto out = runBlock (*p, 256, firstOrderImpulses);
-        EXPECT_EQ (out.getMagnitude (0, 0, 256), 0.0f) << name;
-        EXPECT_EQ (out.getMagnitude (1, 0, 256), 0.0f) << name;
+        // Prepared at the fixtures' order, so prepareToPlay reads them; the loader, which the
+        // blocks then wait for, reads them again for the order the input shows.
+        auto p = binauralProcessor (c.name, 48000.0, 256, 1);
+        EXPECT_EQ (p->hrtfLoadedFromFile.load(), c.found) << c.name;
+
+        const auto out = runUntilSettled (*p, 256, firstOrderImpulses);
+        EXPECT_EQ (p->currentOrder.load(), 1) << c.name;
+        EXPECT_TRUE (HalvenorProcessorTestAccess::wantedSetInstalled (*p)) << c.name;
+        EXPECT_EQ (p->hrtfLoadedFromFile.load(), c.found) << c.name;
+        EXPECT_EQ (out.getMagnitude (0, 0, 256) > 0.0f, c.found) << c.name;
+        EXPECT_EQ (out.getMagnitude (1, 0, 256) > 0.0f, c.found) << c.name;
     }
+}
+
+TEST (FilterSetLoading, AFileWithFewerChannelsThanTheOrderRendersThoseAlone)
+{
+    TemporaryAppData appData;
+
+    // W and Y of a 1st-order set; Z and X have no filter in the file.
+    appData.writeSet ("Narrow", 1, 48000, 2, 16, filterTap);
+    auto p = binauralProcessor ("Google Resonance (YouTube360)", 48000.0, 256, 1);
+    runUntilSettled (*p, 256, firstOrderImpulses);
+
+    // The built-in filters that Z and X had are not carried over into the new set.
+    p->loadHrtfSet ("Narrow");
+    const auto out = runUntilSettled (*p, 256, firstOrderImpulses);
+    EXPECT_TRUE (p->hrtfLoadedFromFile.load());
+
+    for (int i = 0; i < 256; ++i)
+    {
+        const auto left = 1.0f * filterTap (0, i) + 2.0f * filterTap (1, i);
+        const auto right = 1.0f * filterTap (0, i) - 2.0f * filterTap (1, i);
+        EXPECT_NEAR (out.getSample (0, i), i < 16 ? left : 0.0f, 2e-5f) << i;
+        EXPECT_NEAR (out.getSample (1, i), i < 16 ? right : 0.0f, 2e-5f) << i;
+    }
+}
+
+TEST (FilterSetLoading, AStateRestoredAfterPrepareReachesTheRenderer)
+{
+    TemporaryAppData appData;
+    appData.writeSet ("Quiet", 1, 48000, 4, 16, [] (int c, int i) { return c == 0 && i == 0 ? 0.25f : 0.0f; });
+    auto p = binauralProcessor ("Google Resonance (YouTube360)", 48000.0, 256, 1);
+    auto wAlone = [] (int ch, int i) { return ch == 0 && i == 0 ? 1.0f : 0.0f; };
+    const auto before = runUntilSettled (*p, 256, wAlone);
+    ASSERT_GT (std::abs (before.getSample (0, 0) - 0.125f), 1e-3f);
+
+    // A project restored while the audio runs, without a new prepareToPlay: its set and its
+    // gain of -6 dB are what plays.
+    const auto state = stateNaming (*p, "Quiet", "-6.0");
+    p->setStateInformation (state.getData(), (int) state.getSize());
+    const auto out = runUntilSettled (*p, 256, wAlone);
+    EXPECT_TRUE (p->hrtfLoadedFromFile.load());
+    EXPECT_EQ (p->getCurrentHrtfName(), "Quiet");
+    EXPECT_NEAR (out.getSample (0, 0), 0.25f * juce::Decibels::decibelsToGain (-6.0f), 1e-4f);
+    EXPECT_NEAR (out.getSample (1, 0), 0.25f * juce::Decibels::decibelsToGain (-6.0f), 1e-4f);
+    EXPECT_EQ (out.getMagnitude (0, 1, 255), 0.0f);
 }
 
 TEST (FilterSetLoading, ExtraChannelsOfAFileAreIgnored)
@@ -117,12 +211,24 @@ TEST (FilterSetLoading, BuiltInSetAtEveryRateAndWAloneElsewhere)
         EXPECT_EQ (out.getMagnitude (0, 0, 256), out.getMagnitude (1, 0, 256)) << "W is the same on both ears";
     }
 
-    // 32 kHz has no filter sets: W passes alone and the flag keeps its value.
-    auto p = binauralProcessor ("Google Resonance (YouTube360)", 32000.0);
-    EXPECT_FALSE (p->hrtfLoadedFromFile.load());
-    const auto out = runBlock (*p, 256, [] (int ch, int i) { return i == 0 ? (float) (ch + 1) : 0.0f; });
-    EXPECT_FLOAT_EQ (out.getSample (0, 0), 1.0f);
-    EXPECT_FLOAT_EQ (out.getSample (1, 0), 1.0f);
+    // 32 kHz has no filter sets: W passes alone and the flag keeps the value the set at the
+    // rate before gave it, found or not.
+    for (const auto* name : { "Google Resonance (YouTube360)", "Missing" })
+    {
+        auto p = binauralProcessor (name, 48000.0);
+        const auto before = p->hrtfLoadedFromFile.load();
+        EXPECT_EQ (before, juce::String (name) != "Missing") << name;
+
+        p->setRateAndBufferSizeDetails (32000.0, 256);
+        p->prepareToPlay (32000.0, 256);
+        EXPECT_EQ (p->hrtfLoadedFromFile.load(), before) << name;
+
+        const auto out = runUntilSettled (*p, 256, [] (int ch, int i) { return i == 0 ? (float) (ch + 1) : 0.0f; });
+        EXPECT_EQ (p->hrtfLoadedFromFile.load(), before) << name;
+        EXPECT_FLOAT_EQ (out.getSample (0, 0), 1.0f) << name;
+        EXPECT_FLOAT_EQ (out.getSample (1, 0), 1.0f) << name;
+        EXPECT_EQ (out.getMagnitude (0, 1, 255), 0.0f) << name;
+    }
 }
 
 TEST (FilterSetLoading, SelectingASetWhileRunningReachesTheEngines)
@@ -140,6 +246,22 @@ TEST (FilterSetLoading, SelectingASetWhileRunningReachesTheEngines)
     EXPECT_TRUE (p->hrtfLoadedFromFile.load());
 }
 
+TEST (FilterSetLoading, ChoosingTheSetInUseAgainReadsItsFilesAgain)
+{
+    TemporaryAppData appData;
+    auto wOnly = [] (float tap) { return [tap] (int c, int i) { return c == 0 && i == 0 ? tap : 0.0f; }; };
+    auto wAlone = [] (int ch, int i) { return ch == 0 && i == 0 ? 1.0f : 0.0f; };
+
+    appData.writeSet ("Mine", 1, 48000, 4, 16, wOnly (0.25f));
+    auto p = binauralProcessor ("Mine", 48000.0, 256, 1);
+    EXPECT_NEAR (runUntilSettled (*p, 256, wAlone).getSample (0, 0), 0.25f, 1e-4f);
+
+    // The set converted anew under the same name, and chosen again.
+    appData.writeSet ("Mine", 1, 48000, 4, 16, wOnly (0.5f));
+    p->loadHrtfSet ("Mine");
+    EXPECT_NEAR (runUntilSettled (*p, 256, wAlone).getSample (0, 0), 0.5f, 1e-4f);
+}
+
 TEST (FilterSetLoading, OrderChangeLoadsTheSetOfTheNewOrder)
 {
     TemporaryAppData appData;
@@ -151,6 +273,43 @@ TEST (FilterSetLoading, OrderChangeLoadsTheSetOfTheNewOrder)
     const auto out = runUntilSettled (*p, 256, orderTwoSignal);
     EXPECT_EQ (p->currentOrder.load(), 2);
     EXPECT_NEAR (out.getSample (0, 0), 0.125f, 1e-3f);
+}
+
+TEST (FilterSetLoading, AnOrderChangeUnderAnotherMethodLoadsTheSetOfTheNewOrderForBinaural)
+{
+    TemporaryAppData appData;
+    appData.writeSet ("Two", 1, 48000, 4, 8, [] (int c, int i) { return c == 0 && i == 0 ? 0.5f : 0.0f; });
+    appData.writeSet ("Two", 2, 48000, 9, 8, [] (int c, int i) { return c == 0 && i == 0 ? 0.125f : 0.0f; });
+
+    auto ofOrder = [] (int order)
+    {
+        return [order] (int ch, int i) { return i == 0 && ch < (order + 1) * (order + 1) ? (ch == 0 ? 1.0f : 0.001f) : 0.0f; };
+    };
+
+    struct Case { int binauralOrder, laterOrder; float expected; };
+
+    // Binaural at one order, the stereo decode while the order changes, then binaural again:
+    // the set of the order in use then, not the one binaural rendering had before.
+    for (const auto& c : { Case { 2, 1, 0.5f }, Case { 1, 2, 0.125f } })
+    {
+        SCOPED_TRACE ("order " + std::to_string (c.binauralOrder) + " then " + std::to_string (c.laterOrder));
+        auto p = binauralProcessor ("Two");
+        runUntilSettled (*p, 256, ofOrder (c.binauralOrder));
+        ASSERT_EQ (p->currentOrder.load(), c.binauralOrder);
+
+        setParameter (*p, "method", 0.0f);
+
+        for (int block = 0; block < 60 && p->currentOrder.load() != c.laterOrder; ++block)
+            runBlock (*p, 256, ofOrder (c.laterOrder));
+
+        ASSERT_EQ (p->currentOrder.load(), c.laterOrder);
+
+        setParameter (*p, "method", 3.0f);
+        const auto out = runUntilSettled (*p, 256, ofOrder (c.laterOrder));
+        EXPECT_EQ (p->currentOrder.load(), c.laterOrder);
+        EXPECT_NEAR (out.getSample (0, 0), c.expected, 1e-3f);
+        EXPECT_NEAR (out.getSample (1, 0), c.expected, 1e-3f);
+    }
 }
 
 namespace

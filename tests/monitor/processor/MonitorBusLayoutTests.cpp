@@ -18,6 +18,7 @@ juce::AudioProcessor::BusesLayout layoutOf (std::vector<Set> inputs, std::vector
 std::vector<Set> repeat (const Set& set, int count) { return std::vector<Set> ((size_t) count, set); }
 
 const Set order7 = Set::discreteChannels (64);
+const Set order6 = Set::discreteChannels (49);
 } // namespace
 
 TEST (MonitorBusLayouts, DefaultBusesFollowTheHost)
@@ -79,6 +80,11 @@ TEST (MonitorBusLayouts, LayoutRules)
         { &other, layoutOf ({ Set::ambisonic (5) }, { stereo }), true, "one 5th-order input" },
         { &other, layoutOf ({ order7 }, { stereo }), true, "one 7th-order input" },
         { &other, layoutOf ({ order7 }, { order7 }), false, "7th-order output outside Steinberg hosts" },
+        { &other, layoutOf ({ order6 }, { stereo }), true, "one 6th-order input" },
+        { &other, layoutOf ({ Set::discreteChannels (48) }, { stereo }), false, "48 discrete channels" },
+        { &other, layoutOf ({ Set::discreteChannels (50) }, { stereo }), false, "50 discrete channels" },
+        { &other, layoutOf (repeat (order6, 2), { stereo }), false, "98 channels exceed the engines" },
+        { &other, layoutOf ({ order6 }, { order6 }), false, "6th-order output outside Steinberg hosts" },
         { &other, layoutOf (repeat (order7, 4), { stereo }), false, "256 channels exceed the engines" },
         { &other, layoutOf (repeat (Set::ambisonic (5), 2), { stereo }), false, "72 channels exceed the engines" },
         { &other, layoutOf ({}, { stereo }), false, "no input" },
@@ -89,6 +95,8 @@ TEST (MonitorBusLayouts, LayoutRules)
         { &steinberg, layoutOf ({ order7 }, { stereo }), true, "Steinberg 64 discrete with stereo" },
         { &steinberg, layoutOf ({ order7 }, { order7 }), true, "Steinberg output equal to input" },
         { &steinberg, layoutOf ({ order7 }, { Set::create5point1() }), false, "Steinberg 5.1 output" },
+        { &steinberg, layoutOf ({ order6 }, { stereo }), true, "Steinberg 49 discrete with stereo" },
+        { &steinberg, layoutOf ({ order6 }, { order7 }), false, "Steinberg output of another size" },
         { &steinberg, layoutOf ({ stereo }, { stereo }), false, "Steinberg stereo input" },
     };
 
@@ -107,10 +115,26 @@ TEST (MonitorBusLayouts, Vst3BuildRefusesBusesTheFormatCannotCarry)
         EXPECT_TRUE (rules.isBusesLayoutSupported (layoutOf ({ Set::ambisonic (2) }, { stereo })));
         EXPECT_FALSE (rules.isBusesLayoutSupported (layoutOf ({ Set::ambisonic (4) }, { stereo })));
         EXPECT_FALSE (rules.isBusesLayoutSupported (layoutOf ({ order7 }, { stereo })));
+        EXPECT_FALSE (rules.isBusesLayoutSupported (layoutOf ({ order6 }, { stereo })));
 
         // The default layout is always one the format can carry.
         HalvenorAudioProcessor p (rules);
         EXPECT_EQ (p.getBusCount (true), 4);
         EXPECT_TRUE (p.isBusesLayoutSupported (p.getBusesLayout()));
     }
+}
+
+TEST (MonitorBusLayouts, ASixthOrderBusRendersSixthOrder)
+{
+    HalvenorAudioProcessor p (rulesFor (HostKind::steinberg, 12));
+    ASSERT_TRUE (p.setBusesLayout (layoutOf ({ order6 }, { Set::stereo() })));
+    ASSERT_EQ (p.getTotalNumInputChannels(), 49);
+
+    setParameter (p, "method", 3.0f);
+    p.setRateAndBufferSizeDetails (48000.0, 256);
+    p.prepareToPlay (48000.0, 256);
+
+    const auto out = runUntilSettled (p, 256, [] (int ch, int i) { return i == 0 ? 0.1f * (float) (ch % 5 + 1) : 0.0f; });
+    EXPECT_EQ (p.currentOrder.load(), 6);
+    EXPECT_GT (out.getMagnitude (0, 0, 256), 0.0f);
 }

@@ -12,10 +12,16 @@ struct HalvenorProcessorTestAccess
     static int numChannelEngines (const HalvenorAudioProcessor& p) { return p.channelConvolutions.getNumInputs(); }
     static float lastGain (const HalvenorAudioProcessor& p)        { return p.lastGain; }
 
-    /** The wanted filter set is in the renderer (which may still be fading it in). */
+    /** Puts another conversion in place of the SOFA conversion, while no request runs. */
+    static void replaceConversion (HalvenorAudioProcessor& p, HalvenorAudioProcessor::Conversion c) { p.conversion = std::move (c); }
+
+    /** The wanted filter set is in the renderer, and the renderer plays it alone: no other set
+        waits behind a crossfade that is still running, which may fade a set into its equal and
+        so leave the output unchanged for a while. */
     static bool wantedSetInstalled (const HalvenorAudioProcessor& p)
     {
-        return p.pendingSet.load() == nullptr && p.installedTag.load() == p.wantedFilterSetTag().pack();
+        return p.pendingSet.load() == nullptr && p.installedTag.load() == p.wantedFilterSetTag().pack()
+            && ! p.channelConvolutions.isChangingSet();
     }
 };
 

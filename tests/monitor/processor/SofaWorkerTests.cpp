@@ -3,7 +3,11 @@
 #include "ProcessorTestHelpers.h"
 #include "TemporaryAppData.h"
 
+#include "ConversionResult.h"
+
 #include <chrono>
+#include <new>
+#include <stdexcept>
 #include <thread>
 
 using vqk::platform::HostKind;
@@ -88,15 +92,66 @@ TEST (SofaWorker, DestroyingTheProcessorDuringAConversionReturnsPromptly)
         GTEST_SKIP() << "Debian's libmysofa data are not installed";
 
     TemporaryAppData appData;
-    auto p = std::make_unique<HalvenorAudioProcessor> (rulesFor (HostKind::other));
-    ASSERT_TRUE (p->requestConversion (kemar.getFullPathName()));
 
-    while (! p->loaderBusy() && ! p->loaderDone())
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    // At moments that fall into the load, the design of the filters and the writing of the
+    // files. The bound is far above what stopping takes: only a wait for the end of the
+    // whole conversion, or a hang, breaks it.
+    for (const int delayMs : { 0, 30, 300, 1000, 2000 })
+    {
+        auto p = std::make_unique<HalvenorAudioProcessor> (rulesFor (HostKind::other));
+        ASSERT_TRUE (p->requestConversion (kemar.getFullPathName()));
 
-    std::this_thread::sleep_for (std::chrono::milliseconds (300));
-    const auto start = std::chrono::steady_clock::now();
-    p = nullptr;
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_LT (std::chrono::duration_cast<std::chrono::milliseconds> (elapsed).count(), 2000);
+        while (! p->loaderBusy() && ! p->loaderDone())
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (delayMs));
+        const auto wasConverting = p->loaderBusy();
+        const auto start = std::chrono::steady_clock::now();
+        p = nullptr;
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        EXPECT_LT (std::chrono::duration_cast<std::chrono::milliseconds> (elapsed).count(), 5000) << "after " << delayMs << " ms";
+
+        if (delayMs == 0)
+        {
+            EXPECT_TRUE (wasConverting);
+        }
+    }
+}
+
+TEST (SofaWorker, AConversionThatThrowsEndsWithAFailureAndTheNextRequestIsServed)
+{
+    TemporaryAppData appData;
+    HalvenorAudioProcessor p (rulesFor (HostKind::other));
+    const auto path = appData.root.getChildFile ("set.sofa").getFullPathName();
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> fail;
+        int expected;
+    };
+
+    const Case cases[] {
+        { "memory ran out", [] { throw std::bad_alloc(); }, vqk::hrtf::setTooLarge },
+        { "a standard exception", [] { throw std::runtime_error ("unreadable"); }, vqk::hrtf::setNotConvertible },
+        { "anything else", [] { throw 42; }, vqk::hrtf::setNotConvertible },
+    };
+
+    for (const auto& c : cases)
+    {
+        HalvenorProcessorTestAccess::replaceConversion (p, [&c] (auto&&...) -> int { c.fail(); return vqk::hrtf::conversionSucceeded; });
+        ASSERT_TRUE (p.requestConversion (path)) << c.what;
+        ASSERT_TRUE (waitUntilDone (p, 10)) << c.what;
+        EXPECT_FALSE (p.loaderBusy()) << c.what;
+        EXPECT_EQ (savedAttribute (p, "customHRTFPath"), path) << c.what;
+        EXPECT_EQ (p.collectConversionResult(), c.expected) << c.what;
+
+        // The worker lives on and takes the next request.
+        int calls = 0;
+        HalvenorProcessorTestAccess::replaceConversion (p, [&calls] (auto&&...) { ++calls; return (int) vqk::hrtf::conversionSucceeded; });
+        ASSERT_TRUE (p.requestConversion (path)) << c.what;
+        ASSERT_TRUE (waitUntilDone (p, 10)) << c.what;
+        EXPECT_EQ (p.collectConversionResult(), vqk::hrtf::conversionSucceeded) << c.what;
+        EXPECT_EQ (calls, 1) << c.what;
+    }
 }

@@ -201,6 +201,27 @@ TEST (StereoDecoding, BlocksLongerThanPreparedAreProcessedInPieces)
     EXPECT_EQ (out.getNumSamples(), 16);
 }
 
+TEST (StereoDecoding, AnnouncedMaximumOfNothingStillDecodesEveryBlock)
+{
+    // Blocks are processed in pieces, so a host that announces no (or a negative) maximum
+    // gets pieces of one sample rather than silence.
+    for (int announced : { 0, -5 })
+    {
+        for (int method = 0; method < 4; ++method)
+        {
+            auto p = makePreparedProcessor (method, 48000.0, announced);
+            const auto out = runBlock (*p, 300, [] (int ch, int i) { return ch == 0 ? std::sin (0.05f * (float) i) : 0.0f; });
+            EXPECT_GT (out.getMagnitude (0, 0, 300), 0.01f) << "method " << method << ", announced " << announced;
+            EXPECT_GT (out.getMagnitude (1, 0, 300), 0.01f) << "method " << method << ", announced " << announced;
+
+            if (method == 0)
+            {
+                EXPECT_FLOAT_EQ (out.getSample (0, 299), 0.5f * std::sin (0.05f * 299.0f));
+            }
+        }
+    }
+}
+
 namespace
 {
 /** The processor's output for a 64-channel input, in calls of blockSize samples. */

@@ -5,11 +5,13 @@
 #include <cstdlib>
 #include <string>
 
-/** Points the application-data folder at a fresh temporary folder for one test. */
+/** Points the application-data folder at a fresh temporary folder for one test. Its name is
+    unique: tests run in parallel processes, and a name that is merely free when it is picked
+    can be picked by two of them, the first to finish deleting the other's files. */
 struct TemporaryAppData
 {
     TemporaryAppData()
-        : root (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vqk-appdata", ""))
+        : root (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("vqk-appdata-" + juce::Uuid().toString()))
     {
         root.createDirectory();
         const auto* old = std::getenv ("XDG_CONFIG_HOME");

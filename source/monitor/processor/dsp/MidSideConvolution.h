@@ -81,6 +81,9 @@ public:
 
     bool isCrossfading() const noexcept             { return fading != nullptr; }
 
+    /** A taken set waits for its installation, or is being faded in. */
+    bool isChangingSet() const noexcept             { return staged != nullptr || fading != nullptr; }
+
 private:
     struct Slot
     {

@@ -2,8 +2,9 @@
 
 // Where the toolchain can, the loop is also compiled for AVX2 and FMA and the variant that
 // the processor runs is chosen when the library is loaded; elsewhere it is vectorised for
-// the baseline instruction set.
-#if defined(__GNUC__) && defined(__x86_64__) && defined(__ELF__) && ! defined(__clang__)
+// the baseline instruction set. ThreadSanitizer instruments the chooser too, which then runs
+// before the sanitizer is ready, so its builds keep the baseline.
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__ELF__) && ! defined(__clang__) && ! defined(__SANITIZE_THREAD__)
  #define VQK_WIDEST_VECTORS __attribute__ ((target_clones ("arch=x86-64-v3", "default")))
 #else
  #define VQK_WIDEST_VECTORS
