@@ -190,6 +190,8 @@ int SofaHrirInterpolator::loadSet (const juce::String& path)
     if (const auto selection = selectMeasurements (numMeasurements); selection != loaded)
         return selection;
 
+    const auto numKept = keptMeasurements.size();
+
     for (const auto rate : { sampleRate, highestRate })
         if ((std::uint64_t) numKept * (std::uint64_t) transformSize ((int) expectedLength (rate)) > maxSpectrumFloatsPerArray)
             return setTooLarge;
@@ -313,7 +315,6 @@ int SofaHrirInterpolator::selectMeasurements (std::uint64_t numMeasurements)
 {
     keptMeasurements.clear();
     spectrumRows.assign ((size_t) numMeasurements, -1);
-    numKept = 0;
 
     auto keep = [this] (std::uint64_t m)
     {
@@ -353,7 +354,6 @@ int SofaHrirInterpolator::selectMeasurements (std::uint64_t numMeasurements)
         }
     }
 
-    numKept = keptMeasurements.size();
     return loaded;
 }
 
