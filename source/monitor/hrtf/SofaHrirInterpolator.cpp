@@ -29,6 +29,10 @@ namespace
     // measurements do not surround the listener.
     constexpr double minFacePlaneDistance = 1.0e-3;
 
+    // setSourceDirection and the search for the planned directions' triangles convert
+    // degrees alike, so that both arrive at the same angles to the last bit.
+    constexpr float radiansPerDegree = 0.017453292f;
+
     bool allFinite (const float* values, std::size_t count) noexcept
     {
         for (std::size_t i = 0; i < count; ++i)
@@ -337,7 +341,7 @@ int SofaHrirInterpolator::selectMeasurements (std::uint64_t numMeasurements)
         std::vector<std::pair<float, float>> angles { { virtualSource.azimuth, virtualSource.elevation } };
 
         for (const auto& d : plannedDirections)
-            angles.push_back ({ d.azimuthDegrees * 0.017453292f, d.elevationDegrees * 0.017453292f });
+            angles.push_back ({ d.azimuthDegrees * radiansPerDegree, d.elevationDegrees * radiansPerDegree });
 
         for (size_t i = 0; i < angles.size(); ++i)
         {
@@ -616,8 +620,8 @@ void SofaHrirInterpolator::setSourceDirection (float azimuthDegrees, float eleva
     if (slot != 0)
         return;
 
-    const float a = azimuthDegrees * 0.017453292f;
-    const float e = elevationDegrees * 0.017453292f;
+    const float a = azimuthDegrees * radiansPerDegree;
+    const float e = elevationDegrees * radiansPerDegree;
 
     if (std::abs (a - virtualSource.azimuth) > 0.001f || std::abs (e - virtualSource.elevation) > 0.001f)
     {
