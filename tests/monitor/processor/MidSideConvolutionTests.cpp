@@ -63,14 +63,20 @@ std::pair<std::vector<double>, std::vector<double>> directRendering (const std::
     return { left, right };
 }
 
-std::unique_ptr<ConvolutionSet> makeSet (const PartitionTransform& transform, const std::vector<std::vector<float>>& filters)
+/** The renderer's view of each filter; an empty one has no taps. */
+std::vector<ConvolutionSet::Filter> filterViews (const std::vector<std::vector<float>>& filters)
 {
     std::vector<ConvolutionSet::Filter> views;
 
     for (const auto& h : filters)
         views.push_back ({ h.empty() ? nullptr : h.data(), (int) h.size() });
 
-    return std::make_unique<ConvolutionSet> (transform, views.data(), (int) views.size());
+    return views;
+}
+
+std::unique_ptr<ConvolutionSet> makeSet (const PartitionTransform& transform, const std::vector<std::vector<float>>& filters)
+{
+    return std::make_unique<ConvolutionSet> (transform, filterViews (filters).data(), (int) filters.size());
 }
 
 /** Runs the whole input through the renderer in calls of blockSize samples (the last one shorter). */
@@ -130,19 +136,9 @@ struct Fixture
 struct CountedSet : ConvolutionSet
 {
     CountedSet (const PartitionTransform& t, const std::vector<std::vector<float>>& filters, int& destroyed)
-        : ConvolutionSet (t, views (filters).data(), (int) filters.size()), destructions (destroyed) {}
+        : ConvolutionSet (t, filterViews (filters).data(), (int) filters.size()), destructions (destroyed) {}
 
     ~CountedSet() override { ++destructions; }
-
-    static std::vector<Filter> views (const std::vector<std::vector<float>>& filters)
-    {
-        std::vector<Filter> result;
-
-        for (const auto& h : filters)
-            result.push_back ({ h.data(), (int) h.size() });
-
-        return result;
-    }
 
     int& destructions;
 };
