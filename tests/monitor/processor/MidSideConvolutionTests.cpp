@@ -2,6 +2,8 @@
 
 #include "MidSideConvolution.h"
 
+#include <ProcessorDrive.h>
+
 #include <cmath>
 #include <vector>
 
@@ -313,20 +315,10 @@ TEST (MidSideConvolution, ANewSetIsCrossfadedInAndOldSetsAreFreedOnlyOffTheAudio
     }
 
     // No step beyond the tone's own, even where the two sets meet.
-    auto largestStep = [&] (const std::vector<float>& x, int from, int to)
+    for (const auto* ear : { left.data(), right.data() })
     {
-        float step = 0.0f;
-
-        for (int i = from + 1; i < to; ++i)
-            step = std::max (step, std::abs (x[(size_t) i] - x[(size_t) i - 1]));
-
-        return step;
-    };
-
-    for (const auto* ear : { &left, &right })
-    {
-        const auto own = std::max (largestStep (*ear, 1000, fadeStart), largestStep (*ear, fadeEnd, 48000));
-        EXPECT_LE (largestStep (*ear, fadeStart - 1, fadeEnd + 1), 1.05f * own);
+        const auto own = std::max (processorDrive::largestStep (ear, 1000, fadeStart), processorDrive::largestStep (ear, fadeEnd, 48000));
+        EXPECT_LE (processorDrive::largestStep (ear, fadeStart - 1, fadeEnd + 1), 1.05f * own);
     }
 }
 
