@@ -1,10 +1,8 @@
 #include "BinauralRendering.h"
-#include "ScratchFolder.h"
-#include "SofaFixtures.h"
+#include "ConversionFixture.h"
 
 #include <FilterSetNaming.h>
 #include <SofaFilterSetConversion.h>
-#include <SofaHrirInterpolator.h>
 #include <SpeakerLayouts.h>
 #include <SphericalHarmonics.h>
 
@@ -16,21 +14,7 @@ using namespace vqk::hrtf;
 
 namespace
 {
-    class DenseSetConversion : public ::testing::Test
-    {
-    protected:
-        void SetUp() override
-        {
-            if (sofaFixtures::ncgenPath().isEmpty())
-                GTEST_SKIP() << "netCDF's ncgen is not installed";
-
-            hrtfs = scratch.get().getChildFile ("HRTFs");
-        }
-
-        ScratchFolder scratch;
-        juce::File hrtfs;
-        SofaHrirInterpolator interpolator { 44100.0 };
-    };
+    class DenseSetConversion : public ConversionFixture {};
 
     /** Distinct directions of all decoding layouts, as the conversion steers to them. */
     size_t numLayoutDirections()
