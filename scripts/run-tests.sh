@@ -36,10 +36,12 @@ release_tests() {
     xvfb-run -a ctest --test-dir "$build" --no-tests=error --output-on-failure --parallel "$jobs"
 }
 
-asan_build() {
-    cmake -S "$root" -B "$asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVQK_SANITIZERS=ON \
+# A build of the unit tests alone (no bundles, no benchmarks) with the sanitizer option given.
+sanitizer_build() {
+    local dir="$1" option="$2"
+    cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "-D$option=ON" \
           -DVQK_BUILD_PLUGINS=OFF -DVQK_BUILD_BENCHMARKS=OFF
-    cmake --build "$asan" --parallel "$jobs"
+    cmake --build "$dir" --parallel "$jobs"
 }
 
 asan_tests() {
@@ -47,12 +49,6 @@ asan_tests() {
     LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0" \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         ctest --test-dir "$asan" --no-tests=error --output-on-failure --parallel "$jobs"
-}
-
-tsan_build() {
-    cmake -S "$root" -B "$tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVQK_THREAD_SANITIZER=ON \
-          -DVQK_BUILD_PLUGINS=OFF -DVQK_BUILD_BENCHMARKS=OFF
-    cmake --build "$tsan" --parallel "$jobs"
 }
 
 # This compiler's ThreadSanitizer cannot place its shadow memory when the kernel randomises
@@ -70,7 +66,7 @@ tsan_tests() {
 
 stage "Release build"                 release_build
 stage "Release tests"                 release_tests
-stage "AddressSanitizer build"        asan_build
+stage "AddressSanitizer build"        sanitizer_build "$asan" VQK_SANITIZERS
 stage "AddressSanitizer tests"        asan_tests
-stage "ThreadSanitizer build"         tsan_build
+stage "ThreadSanitizer build"         sanitizer_build "$tsan" VQK_THREAD_SANITIZER
 stage "ThreadSanitizer tests"         tsan_tests

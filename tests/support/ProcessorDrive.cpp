@@ -27,6 +27,16 @@ bool allFinite (const juce::AudioBuffer<float>& audio)
     return true;
 }
 
+float largestStep (const float* x, int from, int to)
+{
+    auto largest = 0.0f;
+
+    for (int i = from + 1; i < to; ++i)
+        largest = juce::jmax (largest, std::abs (x[i] - x[i - 1]));
+
+    return largest;
+}
+
 AudioThread::AudioThread (juce::AudioProcessor& processor, int numChannels, int blockSize, float amplitude, juce::int64 seed)
 {
     thread = std::thread ([this, &processor, numChannels, blockSize, amplitude, seed]

@@ -16,6 +16,10 @@ namespace processorDrive
     /** Every sample of the buffer is a finite number. */
     bool allFinite (const juce::AudioBuffer<float>& audio);
 
+    /** The largest change from one sample to the next within samples [from, to) of x: what a
+        click would show against a signal's own steps. */
+    float largestStep (const float* x, int from, int to);
+
     /** A host's audio thread: calls processBlock of a prepared processor as fast as it can,
         with noise whose order goes 7, 1, 3 and round again, 40 blocks each, until it is
         stopped (at the latest when it is destroyed). */

@@ -154,8 +154,9 @@ void BrimsoltaAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, in
         highBandBuffer.copyFrom (ch, 0, buffer, ch, start, n);
     }
 
-    // Detection: the beam, then the band between the edges.
-    detectionBuffer.clear();
+    // Detection: the beam, then the band between the edges. Only the piece's samples are
+    // cleared, so that the cost follows the block rather than the prepared size.
+    detectionBuffer.clear (0, n);
     virtualMicrophone.processBeam (buffer, start, n, virtualMicAzimuthValue->load(), virtualMicElevationValue->load(),
                                    focusOrderFor (order), detectionBuffer);
 

@@ -29,6 +29,10 @@ namespace
     // measurements do not surround the listener.
     constexpr double minFacePlaneDistance = 1.0e-3;
 
+    // setSourceDirection and the search for the planned directions' triangles convert
+    // degrees alike, so that both arrive at the same angles to the last bit.
+    constexpr float radiansPerDegree = 0.017453292f;
+
     bool allFinite (const float* values, std::size_t count) noexcept
     {
         for (std::size_t i = 0; i < count; ++i)
@@ -190,6 +194,8 @@ int SofaHrirInterpolator::loadSet (const juce::String& path)
     if (const auto selection = selectMeasurements (numMeasurements); selection != loaded)
         return selection;
 
+    const auto numKept = keptMeasurements.size();
+
     for (const auto rate : { sampleRate, highestRate })
         if ((std::uint64_t) numKept * (std::uint64_t) transformSize ((int) expectedLength (rate)) > maxSpectrumFloatsPerArray)
             return setTooLarge;
@@ -313,7 +319,6 @@ int SofaHrirInterpolator::selectMeasurements (std::uint64_t numMeasurements)
 {
     keptMeasurements.clear();
     spectrumRows.assign ((size_t) numMeasurements, -1);
-    numKept = 0;
 
     auto keep = [this] (std::uint64_t m)
     {
@@ -336,7 +341,7 @@ int SofaHrirInterpolator::selectMeasurements (std::uint64_t numMeasurements)
         std::vector<std::pair<float, float>> angles { { virtualSource.azimuth, virtualSource.elevation } };
 
         for (const auto& d : plannedDirections)
-            angles.push_back ({ d.azimuthDegrees * 0.017453292f, d.elevationDegrees * 0.017453292f });
+            angles.push_back ({ d.azimuthDegrees * radiansPerDegree, d.elevationDegrees * radiansPerDegree });
 
         for (size_t i = 0; i < angles.size(); ++i)
         {
@@ -353,7 +358,6 @@ int SofaHrirInterpolator::selectMeasurements (std::uint64_t numMeasurements)
         }
     }
 
-    numKept = keptMeasurements.size();
     return loaded;
 }
 
@@ -616,8 +620,8 @@ void SofaHrirInterpolator::setSourceDirection (float azimuthDegrees, float eleva
     if (slot != 0)
         return;
 
-    const float a = azimuthDegrees * 0.017453292f;
-    const float e = elevationDegrees * 0.017453292f;
+    const float a = azimuthDegrees * radiansPerDegree;
+    const float e = elevationDegrees * radiansPerDegree;
 
     if (std::abs (a - virtualSource.azimuth) > 0.001f || std::abs (e - virtualSource.elevation) > 0.001f)
     {

@@ -87,7 +87,7 @@ public:
     bool isLoaded() const noexcept                   { return setLoaded; }
 
     /** How many measurements of the loaded set have spectra (see plannedDirections). */
-    std::size_t getNumMeasurementsWithSpectra() const noexcept   { return numKept; }
+    std::size_t getNumMeasurementsWithSpectra() const noexcept   { return keptMeasurements.size(); }
     int getFilterLength() const noexcept             { return filterLength; }
     int getFftSize() const noexcept                  { return fftSize; }
     int getErrorCode() const noexcept                { return errorCode; }
@@ -159,7 +159,6 @@ private:
     // none). Each spectrum array holds bins 0 to fftSize / 2 of one row after another.
     std::vector<std::uint64_t> keptMeasurements;
     std::vector<int> spectrumRows;
-    std::size_t numKept = 0;
     std::vector<float> magnitudesLeft, magnitudesRight, phasesLeft, phasesRight;
     std::unique_ptr<juce::dsp::FFT> forwardFft, inverseFft;
     VirtualSource virtualSource;

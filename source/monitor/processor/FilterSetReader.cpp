@@ -135,23 +135,18 @@ Contents read (const Request& request)
     if (file == juce::File() || ! file.existsAsFile())
         return notFound (request);
 
-    {
-        juce::FileInputStream in (file);
-
-        if (! in.openedOk() || ! chunksFitTheFile (in))
-            return notFound (request);
-    }
-
+    // One stream serves the check of the chunks and then the reader, from the start again.
     auto stream = file.createInputStream();
 
-    if (stream == nullptr)
+    if (stream == nullptr || ! chunksFitTheFile (*stream) || ! stream->setPosition (0))
         return notFound (request);
 
+    const auto fileSize = stream->getTotalLength();
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (stream.release(), true));
 
     // A file that no reader accepts, or whose sizes make no sense for a filter, is no set.
-    if (reader == nullptr || ! isUsable (*reader, request.sampleRate, file.getSize()))
+    if (reader == nullptr || ! isUsable (*reader, request.sampleRate, fileSize))
         return notFound (request);
 
     auto channels = readChannels (*reader, numOrderChannels (request));

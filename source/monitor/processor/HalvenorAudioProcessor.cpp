@@ -209,9 +209,8 @@ void HalvenorAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockS
     if (ambiBuffer.getNumChannels() != numAmbiChannels || ambiBuffer.getNumSamples() != maximumBlockSize)
         ambiBuffer.setSize (numAmbiChannels, maximumBlockSize);
 
-    for (auto* buffer : { &foaBuffer, &uhjReferenceBuffer, &uhjQuadratureBuffer })
-        if (buffer->getNumChannels() != 4 || buffer->getNumSamples() != maximumBlockSize)
-            buffer->setSize (4, maximumBlockSize);
+    if (uhjQuadratureBuffer.getNumChannels() != 4 || uhjQuadratureBuffer.getNumSamples() != maximumBlockSize)
+        uhjQuadratureBuffer.setSize (4, maximumBlockSize);
 
     if (uhjFirMix.getNumChannels() != 3 || uhjFirMix.getNumSamples() != maximumBlockSize)
         uhjFirMix.setSize (3, maximumBlockSize);

@@ -209,7 +209,11 @@ private:
     /** Largest block the work buffers hold; longer host blocks are processed in pieces. */
     int preparedBlockSize = 0;
 
-    juce::AudioBuffer<float> ambiBuffer, foaBuffer, uhjReferenceBuffer, uhjQuadratureBuffer;
+    juce::AudioBuffer<float> ambiBuffer;
+
+    /** The UHJ IIR method's quadrature path (W and X, as channels 0 and 3); its reference
+        path filters ambiBuffer in place. */
+    juce::AudioBuffer<float> uhjQuadratureBuffer;
 
     /** The UHJ FIR method's inputs: the encoding is linear, so its mix is formed before the
         filters (see decodeUhjFir). */

@@ -107,13 +107,6 @@ void HalvenorAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int
     for (int c = 0; c < juce::jmin (chans, numChannels); ++c)
         ambiBuffer.copyFrom (c, 0, buffer, c, start, n);
 
-    // Only the piece's samples: clearing more would cost what the host's maximum block
-    // costs, not what this block does.
-    foaBuffer.clear (0, n);
-
-    for (int c = 0; c < juce::jmin (4, numChannels); ++c)
-        foaBuffer.copyFrom (c, 0, buffer, c, start, n);
-
     for (int ch = 0; ch < numChannels; ++ch)
         buffer.clear (ch, start, n);
 
@@ -146,8 +139,15 @@ void HalvenorAudioProcessor::decodeStereo (juce::AudioBuffer<float>& out, int st
 
 void HalvenorAudioProcessor::decodeUhjIir (juce::AudioBuffer<float>& out, int start, int n)
 {
-    uhjReferenceBuffer.clear (0, n);
-    uhjQuadratureBuffer.clear (0, n);
+    // W and X take the quadrature path as well, from copies made before the reference path
+    // filters them in place (silence where the buffer has no X). Only this method needs them.
+    for (int c : { 0, 3 })
+    {
+        if (c < out.getNumChannels())
+            uhjQuadratureBuffer.copyFrom (c, 0, ambiBuffer, c, 0, n);
+        else
+            uhjQuadratureBuffer.clear (c, 0, n);
+    }
 
     for (int c : { 0, 1, 3 })
     {
@@ -157,16 +157,13 @@ void HalvenorAudioProcessor::decodeUhjIir (juce::AudioBuffer<float>& out, int st
             referenceAllpasses[(size_t) (4 * k + c)].processSamples (data, n);
 
         referenceDelays[(size_t) c].processSamples (data, n);
-        uhjReferenceBuffer.copyFrom (c, 0, ambiBuffer, c, 0, n);
 
         if (c != 1)
         {
-            auto* quadrature = foaBuffer.getWritePointer (c);
+            auto* quadrature = uhjQuadratureBuffer.getWritePointer (c);
 
             for (int k = 0; k < 4; ++k)
                 quadratureAllpasses[(size_t) (4 * k + c)].processSamples (quadrature, n);
-
-            uhjQuadratureBuffer.copyFrom (c, 0, foaBuffer, c, 0, n);
         }
     }
 
@@ -200,9 +197,9 @@ void HalvenorAudioProcessor::decodeUhjFir (juce::AudioBuffer<float>& out, int st
 void HalvenorAudioProcessor::mixUhj (juce::AudioBuffer<float>& out, int start, int n)
 {
     const auto s = std::sqrt (2.0f);
-    const auto* r0 = uhjReferenceBuffer.getReadPointer (0);
-    const auto* r1 = uhjReferenceBuffer.getReadPointer (1);
-    const auto* r3 = uhjReferenceBuffer.getReadPointer (3);
+    const auto* r0 = ambiBuffer.getReadPointer (0);
+    const auto* r1 = ambiBuffer.getReadPointer (1);
+    const auto* r3 = ambiBuffer.getReadPointer (3);
     const auto* q0 = uhjQuadratureBuffer.getReadPointer (0);
     const auto* q3 = uhjQuadratureBuffer.getReadPointer (3);
     auto* left = out.getWritePointer (0, start);

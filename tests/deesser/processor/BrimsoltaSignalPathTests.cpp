@@ -1,6 +1,8 @@
 #include "BandSplitDesign.h"
 #include "ProcessorHarness.h"
 
+#include <ProcessorDrive.h>
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -477,16 +479,6 @@ TEST (BrimsoltaSignalPath, AnAutomatedBandGlidesWithoutAStepInTheOutput)
                          { "bandWidth", 2.0f, 3.0f }, { "bandWidth", 3.0f, 1.2f } };
     const int length = (int) rate / 2;
 
-    auto largestStep = [] (const float* x, int start, int end)
-    {
-        auto largest = 0.0f;
-
-        for (int i = start + 1; i < end; ++i)
-            largest = juce::jmax (largest, std::abs (x[i] - x[i - 1]));
-
-        return largest;
-    };
-
     for (const auto& c : cases)
     {
         ProcessorHarness harness (Set::ambisonic (1));
@@ -501,9 +493,10 @@ TEST (BrimsoltaSignalPath, AnAutomatedBandGlidesWithoutAStepInTheOutput)
         harness.runWithChange (audio, length, [&] { harness.set (c.id, c.to); });
 
         const auto* out = audio.getReadPointer (0);
-        const auto steady = juce::jmax (largestStep (out, length - 4800, length), largestStep (out, 2 * length - 4800, 2 * length));
+        const auto steady = juce::jmax (processorDrive::largestStep (out, length - 4800, length),
+                                        processorDrive::largestStep (out, 2 * length - 4800, 2 * length));
         EXPECT_GT (steady, 0.1f) << c.id;
-        EXPECT_LE (largestStep (out, length - 4800, 2 * length), 1.05f * steady) << c.id << " " << c.from << " to " << c.to;
+        EXPECT_LE (processorDrive::largestStep (out, length - 4800, 2 * length), 1.05f * steady) << c.id << " " << c.from << " to " << c.to;
     }
 }
 

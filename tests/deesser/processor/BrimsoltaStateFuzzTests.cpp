@@ -71,12 +71,8 @@ TEST (BrimsoltaState, BrokenAndHostileBlocksLeaveParametersInRangeAndOutputFinit
         const auto problem = stateFuzz::parametersOutOfRange (harness.processor->parameters);
         EXPECT_TRUE (problem.isEmpty()) << c.what << ": " << problem;
 
-        auto audio = juce::AudioBuffer<float> (64, 256);
-
-        for (int ch = 0; ch < 64; ++ch)
-            for (int i = 0; i < 256; ++i)
-                audio.setSample (ch, i, 2.0f * random.nextFloat() - 1.0f);
-
+        juce::AudioBuffer<float> audio (64, 256);
+        processorDrive::fillOrderNoise (audio, random, 7, 1.0f);
         harness.processor->processBlock (audio, harness.midi);
         EXPECT_TRUE (processorDrive::allFinite (audio)) << c.what;
     }

@@ -12,6 +12,31 @@ namespace
     constexpr int spectrumSize = 1 << spectrumOrder;
 }
 
+std::unique_ptr<juce::AudioFormatReader> openReader (const juce::File& file)
+{
+    juce::WavAudioFormat format;
+    auto stream = file.createInputStream();
+
+    if (stream == nullptr)
+        return {};
+
+    return std::unique_ptr<juce::AudioFormatReader> (format.createReaderFor (stream.release(), true));
+}
+
+juce::AudioBuffer<float> readAll (const juce::File& file)
+{
+    auto reader = openReader (file);
+    juce::AudioBuffer<float> buffer;
+
+    if (reader != nullptr)
+    {
+        buffer.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
+        reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
+    }
+
+    return buffer;
+}
+
 std::vector<float> renderPlaneWave (const juce::AudioBuffer<float>& filters, int order,
                                     float azimuthDegrees, float elevationDegrees, bool rightEar)
 {

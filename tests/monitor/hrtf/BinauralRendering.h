@@ -1,15 +1,22 @@
 #pragma once
 
-#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_audio_formats/juce_audio_formats.h>
 
 #include <utility>
 #include <vector>
 
 /** The binaural rendering of a plane wave through a decoder filter set, as the processor
-    does it, and the measures the tests take of the ear signals.
+    does it, the measures the tests take of the ear signals, and the reading of the sets that
+    a conversion stored.
 */
 namespace binauralRendering
 {
+    /** A reader of a stored filter-set file (a WAV file); null when it cannot be read. */
+    std::unique_ptr<juce::AudioFormatReader> openReader (const juce::File& file);
+
+    /** Every channel and frame of a stored filter-set file; empty when it cannot be read. */
+    juce::AudioBuffer<float> readAll (const juce::File& file);
+
     /** A unit impulse from (azimuth, elevation) in degrees, encoded in SN3D ACN and rendered
         through filters of the given order: the left ear sums every channel convolved with its
         filter; the right ear does the same with the channels of negative degree reversed. */

@@ -1,9 +1,7 @@
-#include "ScratchFolder.h"
-#include "SofaFixtures.h"
+#include "ConversionFixture.h"
 
 #include <FilterSetNaming.h>
 #include <SofaFilterSetConversion.h>
-#include <SofaHrirInterpolator.h>
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -15,17 +13,9 @@ using namespace vqk::hrtf;
 
 namespace
 {
-    class ConversionOutcome : public ::testing::Test
+    class ConversionOutcome : public ConversionFixture
     {
     protected:
-        void SetUp() override
-        {
-            if (sofaFixtures::ncgenPath().isEmpty())
-                GTEST_SKIP() << "netCDF's ncgen is not installed";
-
-            hrtfs = scratch.get().getChildFile ("HRTFs");
-        }
-
         juce::String fixture (const juce::String& name, double amplitude = 0.5,
                               std::vector<sofaFixtures::Measurement> measurements = sofaFixtures::grid (30.0, -90.0, 90.0, 30.0))
         {
@@ -41,10 +31,6 @@ namespace
         {
             return hrtfs.getChildFile (set).getNumberOfChildFiles (juce::File::findFilesAndDirectories);
         }
-
-        ScratchFolder scratch;
-        juce::File hrtfs;
-        SofaHrirInterpolator interpolator { 44100.0 };
     };
 }
 

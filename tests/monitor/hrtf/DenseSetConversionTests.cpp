@@ -1,14 +1,10 @@
 #include "BinauralRendering.h"
-#include "ScratchFolder.h"
-#include "SofaFixtures.h"
+#include "ConversionFixture.h"
 
 #include <FilterSetNaming.h>
 #include <SofaFilterSetConversion.h>
-#include <SofaHrirInterpolator.h>
 #include <SpeakerLayouts.h>
 #include <SphericalHarmonics.h>
-
-#include <juce_audio_formats/juce_audio_formats.h>
 
 #include <gtest/gtest.h>
 
@@ -18,37 +14,7 @@ using namespace vqk::hrtf;
 
 namespace
 {
-    class DenseSetConversion : public ::testing::Test
-    {
-    protected:
-        void SetUp() override
-        {
-            if (sofaFixtures::ncgenPath().isEmpty())
-                GTEST_SKIP() << "netCDF's ncgen is not installed";
-
-            hrtfs = scratch.get().getChildFile ("HRTFs");
-        }
-
-        juce::AudioBuffer<float> readFilters (const juce::String& set, int order, int rate) const
-        {
-            juce::WavAudioFormat format;
-            std::unique_ptr<juce::AudioFormatReader> reader (
-                format.createReaderFor (filterSetFile (hrtfs, set, order, rate).createInputStream().release(), true));
-            juce::AudioBuffer<float> filters;
-
-            if (reader != nullptr)
-            {
-                filters.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
-                reader->read (&filters, 0, filters.getNumSamples(), 0, true, false);
-            }
-
-            return filters;
-        }
-
-        ScratchFolder scratch;
-        juce::File hrtfs;
-        SofaHrirInterpolator interpolator { 44100.0 };
-    };
+    class DenseSetConversion : public ConversionFixture {};
 
     /** Distinct directions of all decoding layouts, as the conversion steers to them. */
     size_t numLayoutDirections()
@@ -87,7 +53,7 @@ TEST_F (DenseSetConversion, ACommonDummyHeadGridConvertsWithSpectraOfTheUsedMeas
     // first and louder, at the lowest and the highest rate.
     for (const auto rate : { 44100, 192000 })
     {
-        const auto filters = readFilters ("dense", 3, rate);
+        const auto filters = binauralRendering::readAll (filterSetFile (hrtfs, "dense", 3, rate));
         ASSERT_EQ (filters.getNumChannels(), numAmbisonicChannels (3)) << rate;
 
         const auto left = binauralRendering::renderPlaneWave (filters, 3, 90.0f, 0.0f, false);

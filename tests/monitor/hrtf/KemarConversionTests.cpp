@@ -22,32 +22,6 @@ namespace
 {
     constexpr int kemarRate = 44100;
 
-    std::unique_ptr<juce::AudioFormatReader> openReader (const juce::File& file)
-    {
-        juce::WavAudioFormat format;
-        auto stream = file.createInputStream();
-
-        if (stream == nullptr)
-            return {};
-
-        std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (stream.release(), true));
-        return reader;
-    }
-
-    juce::AudioBuffer<float> readAll (const juce::File& file)
-    {
-        auto reader = openReader (file);
-        juce::AudioBuffer<float> buffer;
-
-        if (reader != nullptr)
-        {
-            buffer.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
-            reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
-        }
-
-        return buffer;
-    }
-
     /** RMS over the third-octave bands from lowHz to highHz of the level difference in dB. */
     double spectralErrorDb (const std::vector<float>& rendered, const std::vector<float>& measured, double rate,
                             double lowestHz = 200.0, double highestHz = 8000.0)

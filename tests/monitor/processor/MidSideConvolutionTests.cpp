@@ -2,6 +2,8 @@
 
 #include "MidSideConvolution.h"
 
+#include <ProcessorDrive.h>
+
 #include <cmath>
 #include <vector>
 
@@ -63,14 +65,20 @@ std::pair<std::vector<double>, std::vector<double>> directRendering (const std::
     return { left, right };
 }
 
-std::unique_ptr<ConvolutionSet> makeSet (const PartitionTransform& transform, const std::vector<std::vector<float>>& filters)
+/** The renderer's view of each filter; an empty one has no taps. */
+std::vector<ConvolutionSet::Filter> filterViews (const std::vector<std::vector<float>>& filters)
 {
     std::vector<ConvolutionSet::Filter> views;
 
     for (const auto& h : filters)
         views.push_back ({ h.empty() ? nullptr : h.data(), (int) h.size() });
 
-    return std::make_unique<ConvolutionSet> (transform, views.data(), (int) views.size());
+    return views;
+}
+
+std::unique_ptr<ConvolutionSet> makeSet (const PartitionTransform& transform, const std::vector<std::vector<float>>& filters)
+{
+    return std::make_unique<ConvolutionSet> (transform, filterViews (filters).data(), (int) filters.size());
 }
 
 /** Runs the whole input through the renderer in calls of blockSize samples (the last one shorter). */
@@ -130,19 +138,9 @@ struct Fixture
 struct CountedSet : ConvolutionSet
 {
     CountedSet (const PartitionTransform& t, const std::vector<std::vector<float>>& filters, int& destroyed)
-        : ConvolutionSet (t, views (filters).data(), (int) filters.size()), destructions (destroyed) {}
+        : ConvolutionSet (t, filterViews (filters).data(), (int) filters.size()), destructions (destroyed) {}
 
     ~CountedSet() override { ++destructions; }
-
-    static std::vector<Filter> views (const std::vector<std::vector<float>>& filters)
-    {
-        std::vector<Filter> result;
-
-        for (const auto& h : filters)
-            result.push_back ({ h.data(), (int) h.size() });
-
-        return result;
-    }
 
     int& destructions;
 };
@@ -317,20 +315,10 @@ TEST (MidSideConvolution, ANewSetIsCrossfadedInAndOldSetsAreFreedOnlyOffTheAudio
     }
 
     // No step beyond the tone's own, even where the two sets meet.
-    auto largestStep = [&] (const std::vector<float>& x, int from, int to)
+    for (const auto* ear : { left.data(), right.data() })
     {
-        float step = 0.0f;
-
-        for (int i = from + 1; i < to; ++i)
-            step = std::max (step, std::abs (x[(size_t) i] - x[(size_t) i - 1]));
-
-        return step;
-    };
-
-    for (const auto* ear : { &left, &right })
-    {
-        const auto own = std::max (largestStep (*ear, 1000, fadeStart), largestStep (*ear, fadeEnd, 48000));
-        EXPECT_LE (largestStep (*ear, fadeStart - 1, fadeEnd + 1), 1.05f * own);
+        const auto own = std::max (processorDrive::largestStep (ear, 1000, fadeStart), processorDrive::largestStep (ear, fadeEnd, 48000));
+        EXPECT_LE (processorDrive::largestStep (ear, fadeStart - 1, fadeEnd + 1), 1.05f * own);
     }
 }
 

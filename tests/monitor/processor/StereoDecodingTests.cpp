@@ -3,6 +3,8 @@
 #include "ProcessorTestHelpers.h"
 #include "UhjPhaseNetworks.h"
 
+#include <ProcessorDrive.h>
+
 #include <array>
 #include <cmath>
 #include <complex>
@@ -311,10 +313,7 @@ TEST (StereoDecoding, ConvolutionMethodsEqualDirectConvolutionWhateverTheBlockAn
     // 7th-order noise, so that the detected order stays at the prepared one.
     juce::AudioBuffer<float> input (64, 3500);
     juce::Random random (17);
-
-    for (int ch = 0; ch < 64; ++ch)
-        for (int i = 0; i < input.getNumSamples(); ++i)
-            input.setSample (ch, i, 0.25f * (random.nextFloat() * 2.0f - 1.0f));
+    processorDrive::fillOrderNoise (input, random, 7, 0.25f);
 
     const auto builtIn = makePreparedProcessor (3)->loadBuiltInFilterSet();
     ASSERT_EQ (builtIn.getNumChannels(), 64);

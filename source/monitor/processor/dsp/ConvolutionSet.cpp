@@ -31,9 +31,12 @@ void ConvolutionSet::build (const PartitionTransform& transform, const Filter* f
     const auto filterSpectrumSize = 2 * (size_t) spectrumStride;
     size_t total = 0;
 
+    // A filter without taps has length 0, and is a unit impulse.
+    auto lengthOf = [filters] (int c) { return filters[c].taps != nullptr ? std::max (0, filters[c].length) : 0; };
+
     for (int c = 0; c < numChannels; ++c)
     {
-        const auto length = filters[c].taps != nullptr ? std::max (0, filters[c].length) : 0;
+        const auto length = lengthOf (c);
         partitionsOf[(size_t) c] = std::max (1, (int) (((long long) length + partitionSize - 1) / partitionSize));
         filterOffset[(size_t) c] = total;
         total += (size_t) partitionsOf[(size_t) c] * filterSpectrumSize;
@@ -45,8 +48,7 @@ void ConvolutionSet::build (const PartitionTransform& transform, const Filter* f
 
     for (int c = 0; c < numChannels; ++c)
     {
-        const auto& filter = filters[c];
-        const auto length = filter.taps != nullptr ? std::max (0, filter.length) : 0;
+        const auto length = lengthOf (c);
         auto* spectrum = spectra.data() + filterOffset[(size_t) c];
 
         if (length == 0)
@@ -59,7 +61,7 @@ void ConvolutionSet::build (const PartitionTransform& transform, const Filter* f
         for (int k = 0; k < partitionsOf[(size_t) c]; ++k, spectrum += filterSpectrumSize)
         {
             const auto start = k * partitionSize;
-            transform.filterSpectrum (filter.taps + start, std::min (partitionSize, length - start), spectrum, spectrum + spectrumStride);
+            transform.filterSpectrum (filters[c].taps + start, std::min (partitionSize, length - start), spectrum, spectrum + spectrumStride);
         }
     }
 }

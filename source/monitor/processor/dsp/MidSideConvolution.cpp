@@ -2,7 +2,6 @@
 
 #include "SpectrumArithmetic.h"
 
-#include <cstring>
 #include <utility>
 
 namespace
@@ -11,16 +10,6 @@ namespace
     the same past during the crossfade; older partitions than these start silent, which
     bounds the copy on the audio thread for very long filters. */
 constexpr int maxCopiedPartitions = 16;
-
-void copyFloats (float* destination, const float* source, int n) noexcept
-{
-    std::memcpy (destination, source, (size_t) n * sizeof (float));
-}
-
-void clearFloats (float* destination, int n) noexcept
-{
-    std::memset (destination, 0, (size_t) n * sizeof (float));
-}
 } // namespace
 
 MidSideConvolution::MidSideConvolution (std::vector<Output> outputOfInput)
@@ -182,7 +171,7 @@ void MidSideConvolution::reset() noexcept
     if (isPrepared() && current->set != nullptr)
     {
         current->set->clearHistory();
-        clearFloats (current->tail, 2 * spectrumStride);
+        juce::FloatVectorOperations::clear (current->tail, 2 * spectrumStride);
     }
 }
 
@@ -194,8 +183,8 @@ void MidSideConvolution::process (const float* const* inputs, int numInputs, flo
 
     if (! isPrepared() || current->set == nullptr)
     {
-        clearFloats (left, numSamples);
-        clearFloats (right, numSamples);
+        juce::FloatVectorOperations::clear (left, numSamples);
+        juce::FloatVectorOperations::clear (right, numSamples);
         return;
     }
 
@@ -224,7 +213,7 @@ void MidSideConvolution::process (const float* const* inputs, int numInputs, flo
 void MidSideConvolution::renderPiece (const float* const* inputs, int numInputs, int offset, int n, float* left, float* right) noexcept
 {
     for (int c = 0; c < numInputs; ++c)
-        copyFloats (window (c) + partitionSize + fill, inputs[c] + offset, n);
+        juce::FloatVectorOperations::copy (window (c) + partitionSize + fill, inputs[c] + offset, n);
 
     partitionInputs = juce::jmax (partitionInputs, numInputs);
     windowChannels = juce::jmax (windowChannels, numInputs);
@@ -285,14 +274,14 @@ void MidSideConvolution::transformInputs() noexcept
         transform->forward (window (c), spectrum);
 
         if (other != nullptr && c < set.getNumChannels() && c < other->getNumChannels())
-            copyFloats (other->getHistory (c, 0), spectrum, spectrumStride);
+            juce::FloatVectorOperations::copy (other->getHistory (c, 0), spectrum, spectrumStride);
     }
 }
 
 void MidSideConvolution::sumPiece (Slot& slot) noexcept
 {
     auto& set = *slot.set;
-    copyFloats (slot.sums, slot.tail, 2 * spectrumStride);
+    juce::FloatVectorOperations::copy (slot.sums, slot.tail, 2 * spectrumStride);
 
     for (int c = 0; c < juce::jmin (transformedChannels, set.getNumChannels()); ++c)
     {
@@ -329,7 +318,7 @@ void MidSideConvolution::endPartition() noexcept
         const auto transformed = juce::jmin (transformedChannels, set.getNumChannels());
 
         for (int c = transformed; c < juce::jmin (set.liveChannels, set.getNumChannels()); ++c)
-            clearFloats (set.getHistory (c, 0), spectrumStride);
+            juce::FloatVectorOperations::clear (set.getHistory (c, 0), spectrumStride);
 
         set.liveChannels = juce::jmax (set.liveChannels, transformed);
     }
@@ -339,8 +328,8 @@ void MidSideConvolution::endPartition() noexcept
     for (int c = 0; c < windowChannels; ++c)
     {
         auto* w = window (c);
-        copyFloats (w, w + partitionSize, partitionSize);
-        clearFloats (w + partitionSize, partitionSize);
+        juce::FloatVectorOperations::copy (w, w + partitionSize, partitionSize);
+        juce::FloatVectorOperations::clear (w + partitionSize, partitionSize);
     }
 
     windowChannels = partitionInputs;
@@ -351,7 +340,7 @@ void MidSideConvolution::endPartition() noexcept
 void MidSideConvolution::computeTail (Slot& slot) noexcept
 {
     auto& set = *slot.set;
-    clearFloats (slot.tail, 2 * spectrumStride);
+    juce::FloatVectorOperations::clear (slot.tail, 2 * spectrumStride);
 
     for (int c = 0; c < set.liveChannels; ++c)
     {
@@ -386,7 +375,7 @@ void MidSideConvolution::copyHistory (ConvolutionSet& from, ConvolutionSet& to) 
 
     for (int c = 0; c < channels; ++c)
         for (int k = 0; k < depth; ++k)
-            copyFloats (to.getHistory (c, k), from.getHistory (c, k), spectrumStride);
+            juce::FloatVectorOperations::copy (to.getHistory (c, k), from.getHistory (c, k), spectrumStride);
 
     to.liveChannels = channels;
 }

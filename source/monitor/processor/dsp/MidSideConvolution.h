@@ -79,8 +79,6 @@ public:
         The outputs may be the same arrays as inputs. */
     void process (const float* const* inputs, int numInputs, float* left, float* right, int numSamples) noexcept;
 
-    bool isCrossfading() const noexcept             { return fading != nullptr; }
-
     /** A taken set waits for its installation, or is being faded in. */
     bool isChangingSet() const noexcept             { return staged != nullptr || fading != nullptr; }
 
