@@ -1,6 +1,6 @@
 #include "MidSideConvolution.h"
 
-#include "SpectrumArithmetic.h"
+#include "ComplexMultiplyAdd.h"
 
 #include <utility>
 

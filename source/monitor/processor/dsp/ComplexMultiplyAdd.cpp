@@ -1,4 +1,4 @@
-#include "SpectrumArithmetic.h"
+#include "ComplexMultiplyAdd.h"
 
 // Where the toolchain can, the loop is also compiled for AVX2 and FMA and the variant that
 // the processor runs is chosen when the library is loaded; elsewhere it is vectorised for
