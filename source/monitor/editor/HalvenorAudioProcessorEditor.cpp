@@ -155,7 +155,7 @@ void HalvenorAudioProcessorEditor::timerCallback()
     currentHrtfLabel.setVisible (binaural);
 
     if (binaural)
-        currentHrtfLabel.setText ("Current HRTF: \n" + parameters.state.getProperty (HalvenorAudioProcessor::currentHrtfId()).toString(),
+        currentHrtfLabel.setText ("Current HRTF: \n" + audioProcessor.getCurrentHrtfName(),
                                   juce::dontSendNotification);
 
     if (audioProcessor.filtersAvailable)

@@ -12,7 +12,7 @@
     manager, and the order badge in the footer.
 
     It keeps nothing that must outlive it: every 33 ms it reads again what the processor
-    shows through its atomics and the parameter state.
+    shows through its atomics and accessors.
 */
 class HalvenorAudioProcessorEditor  : public juce::AudioProcessorEditor,
                                       public juce::Timer,

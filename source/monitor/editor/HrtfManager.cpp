@@ -201,7 +201,7 @@ void HrtfManager::timerCallback()
     else
     {
         statusLabel.setVisible (true);
-        statusLabel.setText (processor.parameters.state.getProperty (HalvenorAudioProcessor::currentHrtfId()).toString()
+        statusLabel.setText (processor.getCurrentHrtfName()
                                  + " not available for order " + juce::String (processor.currentOrder.load())
                                  + ". Output silenced. Reload .sofa file or load another HRTF.",
                              juce::dontSendNotification);

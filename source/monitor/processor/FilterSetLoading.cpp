@@ -96,14 +96,10 @@ void HalvenorAudioProcessor::installPendingFilterSet() noexcept
 
 void HalvenorAudioProcessor::loadHrtfSet (juce::String setName)
 {
-    // Read again even under the name in use: its files may have been converted anew.
+    // Read again even under the name in use: its files may have been converted anew. The
+    // name is saved with the state from here (getStateInformation): the live state tree is
+    // never written outside the host's own state calls, which may come from any thread.
     setCurrentHrtfName (setName, true);
-
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        parameters.state.setProperty (currentHrtfId(), setName, nullptr);
-    else
-        stateMirror->triggerAsyncUpdate();
-
     filterSetLoader->notify();
 }
 
@@ -127,18 +123,4 @@ juce::String HalvenorAudioProcessor::getCurrentHrtfName() const
 {
     const juce::ScopedLock sl (nameLock);
     return currentHrtfName;
-}
-
-void HalvenorAudioProcessor::mirrorFieldsIntoState (juce::ValueTree& state) const
-{
-    juce::String name, path;
-
-    {
-        const juce::ScopedLock sl (nameLock);
-        name = currentHrtfName;
-        path = customHrtfPath;
-    }
-
-    state.setProperty (currentHrtfId(), name, nullptr);
-    state.setProperty (customHrtfPathId(), path, nullptr);
 }

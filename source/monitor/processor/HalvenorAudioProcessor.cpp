@@ -68,7 +68,6 @@ HalvenorAudioProcessor::HalvenorAudioProcessor (const MonitorBusRules& rules)
     };
 
     sofaInterpolator = std::make_unique<SofaHrirInterpolator> (44100.0);
-    stateMirror = std::make_unique<StateMirror> (*this);
     filterSetLoader = std::make_unique<FilterSetLoader> (*this);
 }
 
@@ -81,7 +80,6 @@ HalvenorAudioProcessor::~HalvenorAudioProcessor()
     waitForThreadToExit (-1);
 
     filterSetLoader = nullptr;
-    stateMirror = nullptr;
 }
 
 //==============================================================================
@@ -241,13 +239,16 @@ void HalvenorAudioProcessor::updateLatencyForMethod (int methodIndex)
 //==============================================================================
 void HalvenorAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    // copyState takes the parameter values still pending in the tree into the copy; the
-    // path that the worker thread writes may not have reached the tree yet.
+    // copyState takes the parameter values still pending in the tree into the copy, under
+    // the lock that the framework's own writes of the tree take. The set's name and the
+    // path are kept apart from the tree and written into the copy, at the places they have
+    // in the tree, so that the saved XML is what it always was.
     auto state = parameters.copyState();
 
     {
         const juce::ScopedLock sl (nameLock);
         state.setProperty (customHrtfPathId(), customHrtfPath, nullptr);
+        state.setProperty (currentHrtfId(), currentHrtfName, nullptr);
     }
 
     if (auto xml = state.createXml())
@@ -275,15 +276,15 @@ void HalvenorAudioProcessor::setStateInformation (const void* data, int sizeInBy
     if (! state.hasProperty (currentHrtfId()))
         state.setProperty (currentHrtfId(), builtInHrtfName, nullptr);
 
-    {
-        const juce::ScopedLock sl (nameLock);
-        customHrtfPath = state.getProperty (customHrtfPathId()).toString();
-    }
-
     storedParameterValues::makeUsable (state, parameters);
 
     // The restored set replaces the one in use at the next block, or at prepareToPlay.
-    setCurrentHrtfName (state.getProperty (currentHrtfId()).toString());
+    {
+        const juce::ScopedLock sl (nameLock);
+        customHrtfPath = state.getProperty (customHrtfPathId()).toString();
+        setCurrentHrtfName (state.getProperty (currentHrtfId()).toString());
+    }
+
     parameters.replaceState (state);
     filterSetLoader->notify();
 }

@@ -162,7 +162,6 @@ private:
     static bool isSupportedRate (double sampleRate) noexcept;
 
     class FilterSetLoader;
-    class StateMirror;
 
     /** The set that a load would install now. */
     FilterSetTag wantedFilterSetTag() const noexcept;
@@ -179,7 +178,6 @@ private:
     std::unique_ptr<ConvolutionSet> makeUhjFirSet (int sampleRate) const noexcept;
     /** Names the wanted set; a new name, or readAgain, makes the loader read it. */
     void setCurrentHrtfName (const juce::String& name, bool readAgain = false);
-    void mirrorFieldsIntoState (juce::ValueTree& state) const;
 
     /** What the worker runs for a request: the SOFA conversion (a seam for the tests). */
     using Conversion = std::function<int (SofaHrirInterpolator&, const juce::String& sofaPath, const juce::File& hrtfsFolder,
@@ -189,6 +187,9 @@ private:
     /** One request's conversion; whatever it throws becomes a failure code. */
     int runConversion (const juce::String& path) noexcept;
 
+    /** The set's name and the last conversion's path live here, not in the state tree: a host
+        may copy or replace the tree on a thread of its own at any moment, and the framework
+        locks only its own use of it. Saving writes them into the copy it saves. */
     mutable juce::CriticalSection nameLock;
     juce::String currentHrtfName;
     juce::String sofaPath;
@@ -237,7 +238,6 @@ private:
 
     std::unique_ptr<SofaHrirInterpolator> sofaInterpolator;
     std::unique_ptr<FilterSetLoader> filterSetLoader;
-    std::unique_ptr<StateMirror> stateMirror;
 
     std::atomic<float>* methodValue = nullptr;
     std::atomic<float>* gainDbValue = nullptr;

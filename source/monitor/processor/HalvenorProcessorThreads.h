@@ -64,21 +64,3 @@ public:
 private:
     HalvenorAudioProcessor& processor;
 };
-
-//==============================================================================
-/** Copies the fields that other threads write into the state tree, on the message thread. */
-class HalvenorAudioProcessor::StateMirror  : public juce::AsyncUpdater
-{
-public:
-    explicit StateMirror (HalvenorAudioProcessor& p) : processor (p) {}
-    ~StateMirror() override { cancelPendingUpdate(); }
-
-    void handleAsyncUpdate() override
-    {
-        processor.mirrorFieldsIntoState (processor.parameters.state);
-    }
-
-private:
-    HalvenorAudioProcessor& processor;
-};
-

@@ -69,13 +69,11 @@ void HalvenorAudioProcessor::run()
         const auto path = getSofaPath();
         const auto result = runConversion (path);
 
+        // Saved with the state from here (getStateInformation).
         {
             const juce::ScopedLock sl (nameLock);
             customHrtfPath = path;
         }
-
-        // The state tree belongs to the message thread.
-        stateMirror->triggerAsyncUpdate();
 
         loadResult.store (result, std::memory_order_relaxed);
         loaderState.store (LoaderState::done, std::memory_order_release);

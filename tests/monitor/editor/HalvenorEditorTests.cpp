@@ -185,11 +185,26 @@ TEST_F (TarveluneEditorTest, HrtfControlsShowOnlyForBinaural)
     manager().buttonClicked (&Access::closeButton (manager()));
     EXPECT_FALSE (manager().isVisible());
 
-    // Without the state property the caption's second line is empty.
+    // A restored project names its set at once, without audio; one without the property
+    // names the built-in set.
     box.setSelectedItemIndex (3, juce::sendNotificationSync);
-    processor->parameters.state.removeProperty (HalvenorAudioProcessor::currentHrtfId(), nullptr);
-    tick();
-    EXPECT_EQ (Access::currentHrtfLabel (e).getText(), "Current HRTF: \n");
+
+    for (const auto* name : { "MyHead", "" })
+    {
+        juce::MemoryBlock block;
+        processor->getStateInformation (block);
+        auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+
+        if (*name != 0)
+            xml->setAttribute ("currentHRTF", name);
+        else
+            xml->removeAttribute ("currentHRTF");
+
+        juce::AudioProcessor::copyXmlToBinary (*xml, block);
+        processor->setStateInformation (block.getData(), (int) block.getSize());
+        tick();
+        EXPECT_EQ (Access::currentHrtfLabel (e).getText(), "Current HRTF: \n" + (*name != 0 ? juce::String (name) : builtInName));
+    }
 }
 
 TEST_F (TarveluneEditorTest, UnsupportedRatesAreNamed)

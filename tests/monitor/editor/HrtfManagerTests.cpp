@@ -14,9 +14,12 @@ namespace
 {
     const juce::File kemar ("/usr/share/libmysofa/MIT_KEMAR_normal_pinna.sofa");
 
+    /** The set name that a host saving the project now would store. */
     juce::String currentHrtf (HalvenorAudioProcessor& p)
     {
-        return p.parameters.state.getProperty (HalvenorAudioProcessor::currentHrtfId()).toString();
+        juce::MemoryBlock block;
+        p.getStateInformation (block);
+        return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize())->getStringAttribute ("currentHRTF");
     }
 
     juce::StringArray names (std::initializer_list<juce::String> list)

@@ -239,7 +239,7 @@ TEST (FilterSetLoading, SelectingASetWhileRunningReachesTheEngines)
     runBlock (*p, 256, firstOrderImpulses);
 
     p->loadHrtfSet ("Quiet");
-    EXPECT_EQ (p->parameters.state.getProperty (HalvenorAudioProcessor::currentHrtfId()).toString(), "Quiet");
+    EXPECT_EQ (p->getCurrentHrtfName(), "Quiet");
 
     const auto out = runUntilSettled (*p, 256, [] (int ch, int i) { return ch == 0 && i == 0 ? 1.0f : 0.0f; });
     EXPECT_NEAR (out.getSample (0, 0), 0.25f, 1e-4f);

@@ -140,7 +140,7 @@ TEST (HalvenorProcessor, StateRoundTripAndForeignBlocks)
     HalvenorAudioProcessor source (rulesFor (HostKind::other));
     setParameter (source, "method", 1.0f);
     setParameter (source, "gain_dB", -12.5f);
-    source.parameters.state.setProperty (HalvenorAudioProcessor::currentHrtfId(), "MyHead", nullptr);
+    source.loadHrtfSet ("MyHead");
 
     juce::MemoryBlock block;
     source.getStateInformation (block);
@@ -149,7 +149,7 @@ TEST (HalvenorProcessor, StateRoundTripAndForeignBlocks)
     restored.setStateInformation (block.getData(), (int) block.getSize());
     EXPECT_EQ (restored.parameters.getRawParameterValue ("method")->load(), 1.0f);
     EXPECT_NEAR (restored.parameters.getRawParameterValue ("gain_dB")->load(), -12.5f, 1e-4f);
-    EXPECT_EQ (restored.parameters.state.getProperty (HalvenorAudioProcessor::currentHrtfId()).toString(), "MyHead");
+    EXPECT_EQ (restored.getCurrentHrtfName(), "MyHead");
 
     // Another root, garbage and an empty block change nothing.
     const auto other = stateBlockWithRoot ("<OtherParams currentHRTF=\"X\"/>");
@@ -157,7 +157,7 @@ TEST (HalvenorProcessor, StateRoundTripAndForeignBlocks)
     const char garbage[] = "VC2!\x05\x00\x00\x00<abc";
     restored.setStateInformation (garbage, (int) sizeof (garbage));
     restored.setStateInformation (nullptr, 0);
-    EXPECT_EQ (restored.parameters.state.getProperty (HalvenorAudioProcessor::currentHrtfId()).toString(), "MyHead");
+    EXPECT_EQ (restored.getCurrentHrtfName(), "MyHead");
     EXPECT_EQ (restored.parameters.getRawParameterValue ("method")->load(), 1.0f);
 
     // A root that differs only in case is accepted, saved again with the canonical type, and a
@@ -168,10 +168,12 @@ TEST (HalvenorProcessor, StateRoundTripAndForeignBlocks)
     EXPECT_EQ (restored.parameters.state.getType().toString(), "JrqveluneParams");
     EXPECT_EQ (restored.parameters.getRawParameterValue ("method")->load(), 0.0f);
     EXPECT_EQ (restored.parameters.getRawParameterValue ("gain_dB")->load(), 3.0f);
-    EXPECT_EQ (restored.parameters.state.getProperty (HalvenorAudioProcessor::currentHrtfId()).toString(), "Google Resonance (YouTube360)");
-    EXPECT_EQ (restored.parameters.state.getProperty (HalvenorAudioProcessor::customHrtfPathId()).toString(), "/a/b.sofa");
+    EXPECT_EQ (restored.getCurrentHrtfName(), "Google Resonance (YouTube360)");
 
     juce::MemoryBlock saved;
     restored.getStateInformation (saved);
-    EXPECT_EQ (juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize())->getTagName(), "JrqveluneParams");
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    EXPECT_EQ (xml->getTagName(), "JrqveluneParams");
+    EXPECT_EQ (xml->getStringAttribute ("customHRTFPath"), "/a/b.sofa");
+    EXPECT_EQ (xml->getStringAttribute ("currentHRTF"), "Google Resonance (YouTube360)");
 }

@@ -13,6 +13,9 @@
 
 #include <ProcessorDrive.h>
 
+#include <atomic>
+#include <thread>
+
 TEST (HalvenorThreads, MessageThreadCallsWhileTheAudioPlays)
 {
     TemporaryAppData appData;
@@ -81,4 +84,72 @@ TEST (HalvenorThreads, MessageThreadCallsWhileTheAudioPlays)
         const auto out = runBlock (*p, 300, [] (int ch, int i) { return i == 0 && ch < 16 ? 0.5f : 0.0f; });
         EXPECT_TRUE (processorDrive::allFinite (out)) << round;
     }
+}
+
+TEST (HalvenorThreads, AHostThreadSavesAndRestoresWhileSetsAreChosenAndConversionsFinish)
+{
+    // Hosts save sessions, undo points and autosaves from threads of their own. Saving and
+    // restoring there must not meet the message thread choosing sets, the worker finishing a
+    // conversion or the editor reading the set's name.
+    TemporaryAppData appData;
+    auto p = makePreparedProcessor (3, 48000.0, 256);
+    processorDrive::AudioThread audio (*p, p->getTotalNumInputChannels(), 256, 0.2f, 5);
+
+    juce::MemoryBlock saved;
+    p->getStateInformation (saved);
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> saves { 0 };
+    juce::StringArray savedNames;
+
+    std::thread host ([&]
+    {
+        for (int n = 0; ! stop.load(); ++n)
+        {
+            juce::MemoryBlock block;
+            p->getStateInformation (block);
+
+            if (n % 4 == 3)
+                p->setStateInformation (saved.getData(), (int) saved.getSize());
+
+            if (auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize()))
+                savedNames.addIfNotAlreadyThere (xml->getStringAttribute ("currentHRTF"));
+
+            ++saves;
+        }
+    });
+
+    const auto missingSofa = appData.root.getChildFile ("missing.sofa").getFullPathName();
+    int conversions = 0;
+
+    for (int round = 0; round < 200; ++round)
+    {
+        p->loadHrtfSet ("Set " + juce::String (round % 5));
+
+        if (round % 20 == 0)
+            conversions += p->requestConversion (missingSofa) ? 1 : 0;
+
+        if (p->loaderDone())
+            p->collectConversionResult();
+
+        juce::ignoreUnused (p->getCurrentHrtfName(), p->getSofaPath());
+
+        for (const auto target = saves.load() + 2; saves.load() < target;)
+            std::this_thread::yield();
+    }
+
+    stop = true;
+    host.join();
+    audio.stop();
+
+    EXPECT_GT (conversions, 0);
+    EXPECT_TRUE (savedNames.contains ("Set 3")) << savedNames.joinIntoString (", ");
+
+    // What the host saved last is what it restores: the name and path travel in the state.
+    p->loadHrtfSet ("Chosen");
+    juce::MemoryBlock block;
+    p->getStateInformation (block);
+    p->loadHrtfSet ("Other");
+    p->setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_EQ (p->getCurrentHrtfName(), "Chosen");
 }
