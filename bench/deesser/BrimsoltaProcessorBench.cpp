@@ -13,9 +13,10 @@ namespace
         return order <= 5 ? juce::AudioChannelSet::ambisonic (order) : juce::AudioChannelSet::discreteChannels (64);
     }
 
-    /** processBlock on noise at an ambisonic order; with gliding, the band centre moves
-        every block, so that every band filter glides on every sample. */
-    void processBlockAtOrder (benchmark::State& state, bool gliding)
+    /** processBlock on noise at an ambisonic order, in blocks of 512 samples under an
+        announced maximum of the same size (0: a host that announces none); with gliding, the
+        band centre moves every block, so that every band filter glides on every sample. */
+    void processBlockAtOrder (benchmark::State& state, bool gliding, int announcedMaximum = blockSize)
     {
         const auto order = (int) state.range (0);
         const auto layout = layoutForOrder (order);
@@ -27,8 +28,8 @@ namespace
         buses.inputBuses.add (layout);
         buses.outputBuses.add (layout);
         processor.setBusesLayout (buses);
-        processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
-        processor.prepareToPlay (sampleRate, blockSize);
+        processor.setRateAndBufferSizeDetails (sampleRate, announcedMaximum);
+        processor.prepareToPlay (sampleRate, announcedMaximum);
 
         auto* centre = processor.parameters.getParameter ("bandCentre");
         juce::AudioBuffer<float> audio (layout.size(), blockSize);
@@ -63,9 +64,11 @@ namespace
 
     void steadyState (benchmark::State& state) { processBlockAtOrder (state, false); }
     void duringGlide (benchmark::State& state) { processBlockAtOrder (state, true); }
+    void unannouncedMaximum (benchmark::State& state) { processBlockAtOrder (state, false, 0); }
 }
 
 BENCHMARK (steadyState)->Arg (1)->Arg (3)->Arg (7)->Unit (benchmark::kMicrosecond);
 BENCHMARK (duringGlide)->Arg (1)->Arg (3)->Arg (7)->Unit (benchmark::kMicrosecond);
+BENCHMARK (unannouncedMaximum)->Arg (1)->Arg (7)->Unit (benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

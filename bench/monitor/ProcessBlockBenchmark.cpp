@@ -1,7 +1,8 @@
 // Cost of Tarvelune's processBlock at 48 kHz: each decode method with 512-sample blocks and
 // 64 input channels carrying signal; binaural rendering of the built-in set by order (1, 3,
 // 5, 7, and 10 with REAPER 7's 121-channel layout) and the UHJ FIR method, both with blocks
-// of 64 and 512 samples under prepared maxima of 512, 1024 and 8192.
+// of 64 and 512 samples under prepared maxima of 512, 1024 and 8192, and of 0 (a host that
+// announces none).
 
 #include "BenchmarkSupport.h"
 
@@ -99,5 +100,5 @@ void uhjFir (benchmark::State& state)
 } // namespace
 
 BENCHMARK (processBlockByMethod)->DenseRange (0, 3)->Unit (benchmark::kMicrosecond)->ComputeStatistics ("min", fastest);
-BENCHMARK (binaural)->ArgsProduct ({ { 1, 3, 5, 7, 10 }, { 64, 512 }, { 512, 1024, 8192 } })->Unit (benchmark::kMicrosecond)->ComputeStatistics ("min", fastest);
-BENCHMARK (uhjFir)->ArgsProduct ({ { 64, 512 }, { 512, 1024, 8192 } })->Unit (benchmark::kMicrosecond)->ComputeStatistics ("min", fastest);
+BENCHMARK (binaural)->ArgsProduct ({ { 1, 3, 5, 7, 10 }, { 64, 512 }, { 0, 512, 1024, 8192 } })->Unit (benchmark::kMicrosecond)->ComputeStatistics ("min", fastest);
+BENCHMARK (uhjFir)->ArgsProduct ({ { 64, 512 }, { 0, 512, 1024, 8192 } })->Unit (benchmark::kMicrosecond)->ComputeStatistics ("min", fastest);

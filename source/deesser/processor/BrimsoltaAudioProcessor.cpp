@@ -1,4 +1,5 @@
 #include "BrimsoltaAudioProcessor.h"
+#include "HostBlockSize.h"
 #include "StoredParameterValues.h"
 
 #include <cmath>
@@ -150,9 +151,10 @@ void BrimsoltaAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 void BrimsoltaAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
-    // A host that announces no block size still sends blocks; they are processed in pieces
-    // of one sample rather than overrunning empty buffers.
-    pieceSize = juce::jmax (1, maximumBlockSize);
+    // A host that announces no block size still sends blocks: the work is sized for a nominal
+    // block, so that they are processed whole (longer ones in pieces) and the order detector
+    // holds for about 100 ms.
+    pieceSize = vqk::preparedBlockSizeFor (maximumBlockSize);
     const auto channels = numBandChannels();
 
     detectionBuffer.setSize (1, pieceSize);

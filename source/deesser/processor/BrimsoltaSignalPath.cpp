@@ -94,6 +94,11 @@ void BrimsoltaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
 
     const auto numSamples = buffer.getNumSamples();
 
+    // VST 3 hosts flush parameter changes with calls of 0 samples: they must not advance the
+    // band glides and the meters, nor spend a count of the order detector.
+    if (numSamples == 0)
+        return;
+
     if (numSamples <= pieceSize)
     {
         processPiece (buffer, 0, numSamples);

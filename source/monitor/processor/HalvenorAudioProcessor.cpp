@@ -2,6 +2,7 @@
 #include "HalvenorProcessorThreads.h"
 
 #include "FilterSetNaming.h"
+#include "HostBlockSize.h"
 #include "SofaFilterSetConversion.h"
 #include "SofaHrirInterpolator.h"
 #include "StoredParameterValues.h"
@@ -143,9 +144,10 @@ bool HalvenorAudioProcessor::isSupportedRate (double sampleRate) noexcept
 
 void HalvenorAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
-    // Blocks are processed in pieces of at most this size, so a host that announces no
-    // maximum gets pieces of one sample instead of silence.
-    maximumBlockSize = juce::jmax (1, maximumBlockSize);
+    // A host that announces no maximum gets work sized for a nominal block, so that its
+    // blocks are processed whole (longer ones in pieces) and the order detector holds for
+    // about 100 ms.
+    maximumBlockSize = vqk::preparedBlockSizeFor (maximumBlockSize);
 
     preparedSampleRate = sampleRate;
     filtersAvailable = isSupportedRate (sampleRate);

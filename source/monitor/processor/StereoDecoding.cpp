@@ -59,6 +59,12 @@ void HalvenorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         lastMethod = m;
     }
 
+    // VST 3 hosts flush parameter changes with calls of 0 samples. Such a call must not ramp
+    // the gain over nothing (the next block would start at the new gain: a click) nor spend
+    // a count of the order detector.
+    if (numSamples == 0)
+        return;
+
     const auto numIn = getTotalNumInputChannels();
     auto order = orderDetector.detectOrder (buffer);
     currentOrder = order;

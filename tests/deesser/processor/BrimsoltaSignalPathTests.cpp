@@ -1,4 +1,5 @@
 #include "BandSplitDesign.h"
+#include "HostBlockSize.h"
 #include "ProcessorHarness.h"
 
 #include <ProcessorDrive.h>
@@ -237,7 +238,6 @@ TEST (BrimsoltaSignalPath, MetersFollowTheDetectionBandAndTheGainOncePerBlock)
 {
     ProcessorHarness harness (Set::ambisonic (1));
     harness.set ("threshold", -40.0f);
-    const auto a = 1.0f - std::exp (-4.0f * (float) (512.0 / rate));
 
     juce::AudioBuffer<float> audio (4, (int) rate);
     audio.clear();
@@ -259,11 +259,12 @@ TEST (BrimsoltaSignalPath, MetersFollowTheDetectionBandAndTheGainOncePerBlock)
     EXPECT_GT (previousDetection, 0.05f);
     EXPECT_LT (previousGain, 0.5f);
 
-    // A block of no samples moves both meters one step towards 0.
+    // A block of no samples (a host flushing parameter changes) leaves both meters where
+    // they are: the gain meter must not show a reduction that nothing made.
     juce::AudioBuffer<float> empty (4, 0);
     harness.processor->processBlock (empty, harness.midi);
-    EXPECT_NEAR (harness.processor->detectionLevel.load(), (1.0f - a) * previousDetection, 1.0e-6f);
-    EXPECT_NEAR (harness.processor->gainLevel.load(), (1.0f - a) * previousGain, 1.0e-6f);
+    EXPECT_EQ (harness.processor->detectionLevel.load(), previousDetection);
+    EXPECT_EQ (harness.processor->gainLevel.load(), previousGain);
 
     // Silence lets the detection meter decay and the gain meter recover.
     juce::AudioBuffer<float> silence (4, (int) rate * 3);
@@ -398,6 +399,74 @@ TEST (BrimsoltaSignalPath, ToleratesResetBeforePrepareAndUnannouncedBlockSizes)
             for (int i = 0; i < 1000; ++i)
                 ASSERT_EQ (one.getSample (ch, i), two.getSample (ch, i)) << channels << " channels: " << ch << " " << i;
     }
+}
+
+namespace
+{
+    /** What a 3rd-order processor gives for 60 blocks of 512 samples: first-order noise, then
+        3rd-order noise (the order detector follows), loud enough for the gain computer to act,
+        with the threshold moved halfway; its output, meters and detected order after each
+        block. With emptyCalls each block follows a call of 0 samples, as VST 3 hosts make to
+        flush parameter changes. */
+    struct Played
+    {
+        std::vector<float> audio, meters;
+        std::vector<int> orders;
+    };
+
+    Played playOrdersAndThreshold (int announcedMaximum, bool emptyCalls)
+    {
+        ProcessorHarness harness (Set::ambisonic (3), rate, announcedMaximum);
+        auto& processor = *harness.processor;
+        Played played;
+        juce::Random random (23);
+        juce::AudioBuffer<float> block (16, 512), empty (16, 0);
+
+        for (int n = 0; n < 60; ++n)
+        {
+            if (n == 30)
+                harness.set ("threshold", -50.0f);
+
+            processorDrive::fillOrderNoise (block, random, n < 20 ? 1 : 3, 0.5f);
+
+            if (emptyCalls)
+                processor.processBlock (empty, harness.midi);
+
+            processor.processBlock (block, harness.midi);
+
+            for (int ch = 0; ch < block.getNumChannels(); ++ch)
+                played.audio.insert (played.audio.end(), block.getReadPointer (ch), block.getReadPointer (ch) + block.getNumSamples());
+
+            played.meters.push_back (processor.detectionLevel.load());
+            played.meters.push_back (processor.gainLevel.load());
+            played.orders.push_back (processor.currentOrder.load());
+        }
+
+        return played;
+    }
+}
+
+TEST (BrimsoltaSignalPath, AnUnannouncedMaximumWorksAsTheNominalBlockAndEmptyCallsChangeNothing)
+{
+    const auto nominal = playOrdersAndThreshold (vqk::nominalBlockSize, false);
+    ASSERT_EQ (nominal.orders[10], 1);
+    ASSERT_EQ (nominal.orders.back(), 3);
+    ASSERT_LT (nominal.meters.back(), 0.9f) << "the gain computer acts";
+
+    for (int announced : { 0, -5 })
+    {
+        const auto played = playOrdersAndThreshold (announced, false);
+        EXPECT_EQ (played.orders, nominal.orders) << announced;
+        EXPECT_EQ (played.meters, nominal.meters) << announced;
+        EXPECT_TRUE (played.audio == nominal.audio) << announced;
+    }
+
+    // An empty call spends neither a step of the glides and meters nor the detector's count.
+    const auto plain = playOrdersAndThreshold (512, false);
+    const auto withEmptyCalls = playOrdersAndThreshold (512, true);
+    EXPECT_EQ (withEmptyCalls.orders, plain.orders);
+    EXPECT_EQ (withEmptyCalls.meters, plain.meters);
+    EXPECT_TRUE (withEmptyCalls.audio == plain.audio);
 }
 
 TEST (BrimsoltaSignalPath, PreparingAgainAtAnotherRateDesignsTheDetectionForThatRate)

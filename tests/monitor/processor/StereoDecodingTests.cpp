@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "HostBlockSize.h"
 #include "ProcessorTestHelpers.h"
 #include "UhjPhaseNetworks.h"
 
@@ -8,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <complex>
+#include <vector>
 
 namespace
 {
@@ -205,8 +207,8 @@ TEST (StereoDecoding, BlocksLongerThanPreparedAreProcessedInPieces)
 
 TEST (StereoDecoding, AnnouncedMaximumOfNothingStillDecodesEveryBlock)
 {
-    // Blocks are processed in pieces, so a host that announces no (or a negative) maximum
-    // gets pieces of one sample rather than silence.
+    // A host that announces no (or a negative) maximum still gets every block decoded, not
+    // silence.
     for (int announced : { 0, -5 })
     {
         for (int method = 0; method < 4; ++method)
@@ -222,6 +224,76 @@ TEST (StereoDecoding, AnnouncedMaximumOfNothingStillDecodesEveryBlock)
             }
         }
     }
+}
+
+namespace
+{
+/** What 90 blocks of 512 samples give: silence, then first-order noise, then 3rd-order noise
+    (the order detector follows), with the gain moved twice (the gain ramps). With emptyCalls
+    each block follows a call of 0 samples, as VST 3 hosts make to flush parameter changes. */
+struct Played
+{
+    std::vector<float> left;
+    std::vector<int> orders;
+};
+
+Played playOrdersAndGain (HalvenorAudioProcessor& p, bool emptyCalls)
+{
+    Played played;
+    juce::Random random (17);
+    juce::AudioBuffer<float> block (juce::jmax (2, p.getTotalNumInputChannels()), 512), empty (block.getNumChannels(), 0);
+    juce::MidiBuffer midi;
+
+    for (int n = 0; n < 90; ++n)
+    {
+        if (n == 10 || n == 50)
+            setParameter (p, "gain_dB", n == 10 ? -60.0f : 6.0f);
+
+        processorDrive::fillOrderNoise (block, random, n < 5 ? -1 : (n < 40 ? 1 : 3), 0.25f);
+
+        if (emptyCalls)
+            p.processBlock (empty, midi);
+
+        p.processBlock (block, midi);
+        played.left.insert (played.left.end(), block.getReadPointer (0), block.getReadPointer (0) + block.getNumSamples());
+        played.orders.push_back (p.currentOrder.load());
+    }
+
+    return played;
+}
+} // namespace
+
+TEST (StereoDecoding, AnUnannouncedMaximumWorksAsTheNominalBlock)
+{
+    // Sized for a nominal block, the work takes ordinary blocks whole, and the order
+    // detector's hold stays about 100 ms.
+    const auto nominal = playOrdersAndGain (*makePreparedProcessor (0, 48000.0, vqk::nominalBlockSize), false);
+    ASSERT_EQ (nominal.orders[20], 1);
+    ASSERT_EQ (nominal.orders.back(), 3);
+
+    for (int announced : { 0, -5 })
+    {
+        const auto played = playOrdersAndGain (*makePreparedProcessor (0, 48000.0, announced), false);
+        EXPECT_EQ (played.orders, nominal.orders) << announced;
+        EXPECT_EQ (played.left, nominal.left) << announced;
+    }
+}
+
+TEST (StereoDecoding, AnEmptyCallChangesOnlyTheMethodAndTheLatency)
+{
+    // Neither the gain ramp nor the order detector's count is spent on it.
+    const auto plain = playOrdersAndGain (*makePreparedProcessor (0), false);
+    auto p = makePreparedProcessor (0);
+    const auto withEmptyCalls = playOrdersAndGain (*p, true);
+    EXPECT_EQ (withEmptyCalls.orders, plain.orders);
+    EXPECT_EQ (withEmptyCalls.left, plain.left);
+
+    setParameter (*p, "method", 2.0f);
+    juce::AudioBuffer<float> empty (p->getTotalNumInputChannels(), 0);
+    juce::MidiBuffer midi;
+    p->processBlock (empty, midi);
+    EXPECT_EQ (p->method.load(), 2);
+    EXPECT_EQ (p->getLatencySamples(), HalvenorAudioProcessor::firLatencySamples);
 }
 
 namespace
