@@ -58,22 +58,32 @@ std::unique_ptr<PreparedFilterSet> HalvenorAudioProcessor::readWantedFilterSet()
     }
 }
 
-void HalvenorAudioProcessor::recordInstalled (const PreparedFilterSet& set) noexcept
+void HalvenorAudioProcessor::recordWhetherFound (const PreparedFilterSet& set) noexcept
 {
     if (set.loadedFromFile >= 0)
         hrtfLoadedFromFile = set.loadedFromFile != 0;
-
-    installedTag = set.tag.pack();
 }
 
 void HalvenorAudioProcessor::installFilterSet (std::unique_ptr<PreparedFilterSet> set)
 {
-    recordInstalled (*set);
+    recordWhetherFound (*set);
+    installedTag = set->tag.pack();
     channelConvolutions.installNow (std::move (set));
 }
 
 void HalvenorAudioProcessor::installPendingFilterSet() noexcept
 {
+    const auto wanted = wantedFilterSetTag().pack();
+
+    // A set that waits behind a crossfade is faded in only while it is still wanted. One that
+    // another choice (or order) has superseded is let go of, and what plays now goes on
+    // until the newer set is there.
+    if (channelConvolutions.hasStagedSet() && stagedTag != wanted)
+    {
+        channelConvolutions.dropStagedSet();
+        installedTag = tagBeforeStaged;
+    }
+
     if (pendingSet.load (std::memory_order_relaxed) == nullptr || ! channelConvolutions.canTakeSet())
         return;
 
@@ -84,13 +94,15 @@ void HalvenorAudioProcessor::installPendingFilterSet() noexcept
 
     // A set read again for what is installed already (the loader may have started on it
     // while prepareToPlay installed it) would only fade into its equal.
-    if (set->tag != wantedFilterSetTag() || set->tag.pack() == installedTag.load())
+    if (set->tag.pack() != wanted || set->tag.pack() == installedTag.load())
     {
         channelConvolutions.retire (set);
         return;
     }
 
-    recordInstalled (*set);
+    tagBeforeStaged = installedTag.load();
+    stagedTag = set->tag.pack();
+    installedTag = stagedTag;
     channelConvolutions.takeSet (set);
 }
 

@@ -170,9 +170,11 @@ private:
     std::unique_ptr<PreparedFilterSet> readWantedFilterSet() const noexcept;
     /** While no audio runs: installs a set at once and records it as installed. */
     void installFilterSet (std::unique_ptr<PreparedFilterSet> set);
-    void recordInstalled (const PreparedFilterSet& set) noexcept;
+    /** Sets hrtfLoadedFromFile for a set that is about to play. */
+    void recordWhetherFound (const PreparedFilterSet& set) noexcept;
     /** Audio thread: takes a set that the loader has read into the renderer, when it is still
-        wanted; the renderer crossfades into it from its next partition on. */
+        wanted, and lets go of a set waiting there that is not wanted any more; the renderer
+        crossfades into the set it holds from its next partition on. */
     void installPendingFilterSet() noexcept;
     /** The UHJ FIR method's filters at a supported rate; null when they cannot be made. */
     std::unique_ptr<ConvolutionSet> makeUhjFirSet (int sampleRate) const noexcept;
@@ -200,6 +202,11 @@ private:
     std::atomic<int> wantedRate { -1 };   // -1 before the first prepareToPlay, 0 for a rate without filter sets
     std::atomic<std::uint64_t> installedTag { ~(std::uint64_t) 0 };
     std::atomic<PreparedFilterSet*> pendingSet { nullptr };
+
+    // The audio thread's: the set that waits in the renderer for a crossfade to end, and
+    // what was installed before it, which counts again when it is let go of.
+    std::uint64_t stagedTag = 0;
+    std::uint64_t tagBeforeStaged = ~(std::uint64_t) 0;
 
     std::atomic<LoaderState> loaderState { LoaderState::idle };
 

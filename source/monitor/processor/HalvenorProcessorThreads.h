@@ -47,6 +47,9 @@ public:
                     // not taken yet is replaced.
                     if (set->tag == processor.wantedFilterSetTag() && set->tag.pack() != processor.installedTag.load())
                     {
+                        // Whether the chosen set was found shows at once, also while the
+                        // host calls no processBlock (a stopped transport).
+                        processor.recordWhetherFound (*set);
                         lastPublished = set->tag.pack();
                         delete processor.pendingSet.exchange (set.release());
                     }

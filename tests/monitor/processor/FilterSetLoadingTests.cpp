@@ -246,6 +246,63 @@ TEST (FilterSetLoading, SelectingASetWhileRunningReachesTheEngines)
     EXPECT_TRUE (p->hrtfLoadedFromFile.load());
 }
 
+TEST (FilterSetLoading, ChoosingASetWhileNoAudioRunsReportsWhetherItWasFound)
+{
+    // A host that suspends idle plug-ins calls no processBlock while the transport stands:
+    // the HRTF manager must still learn whether the chosen set has a file for the order.
+    TemporaryAppData appData;
+    appData.writeSet ("FirstOrder", 1, 48000, 4, 16, filterTap);
+    appData.writeSet ("ThirdOrderOnly", 3, 48000, 16, 16, filterTap);
+    auto p = binauralProcessor ("FirstOrder", 48000.0, 256, 1);
+    ASSERT_TRUE (p->hrtfLoadedFromFile.load());
+
+    p->loadHrtfSet ("ThirdOrderOnly");
+    EXPECT_TRUE (waitUntil ([&] { return ! p->hrtfLoadedFromFile.load(); }));
+
+    p->loadHrtfSet ("FirstOrder");
+    EXPECT_TRUE (waitUntil ([&] { return p->hrtfLoadedFromFile.load(); }));
+}
+
+TEST (FilterSetLoading, OnlyTheNewestChosenSetIsFadedIn)
+{
+    // Each set has one tap on W, at a sample of its own, so that the output at that sample of
+    // each block (an impulse starts every block, one partition long) shows which set plays.
+    TemporaryAppData appData;
+    const std::pair<const char*, int> taps[] { { "Old", 13 }, { "C", 1 }, { "A", 5 }, { "B", 9 } };
+
+    for (const auto& [name, tap] : taps)
+        appData.writeSet (name, 1, 48000, 4, 16, [tap = tap] (int c, int i) { return c == 0 && i == tap ? 0.5f : 0.0f; });
+
+    const auto block = HalvenorAudioProcessor::convolutionPartitionSize;
+    auto p = binauralProcessor ("Old", 48000.0, block, 1);
+    const auto impulse = [] (int ch, int i) { return ch == 0 && i == 0 ? 1.0f : 0.0f; };
+
+    const auto choose = [&] (const char* name)
+    {
+        p->loadHrtfSet (name);
+        ASSERT_TRUE (waitUntil ([&] { return HalvenorProcessorTestAccess::setWaitsForTheAudioThread (*p); })) << name;
+    };
+
+    choose ("C");
+    runBlock (*p, block, impulse);     // C starts fading in
+    choose ("A");
+    runBlock (*p, block, impulse);     // A waits for C's crossfade to end
+    choose ("B");                      // before A has played
+
+    auto largestOfA = 0.0f;
+    juce::AudioBuffer<float> out;
+
+    for (int n = 0; n < 150; ++n)
+    {
+        out = runBlock (*p, block, impulse);
+        largestOfA = juce::jmax (largestOfA, std::abs (out.getSample (0, 5)));
+    }
+
+    EXPECT_LT (largestOfA, 1.0e-4f);
+    EXPECT_NEAR (out.getSample (0, 9), 0.5f, 1.0e-4f);
+    EXPECT_TRUE (HalvenorProcessorTestAccess::wantedSetInstalled (*p));
+}
+
 TEST (FilterSetLoading, ChoosingTheSetInUseAgainReadsItsFilesAgain)
 {
     TemporaryAppData appData;

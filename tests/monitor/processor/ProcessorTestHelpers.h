@@ -15,6 +15,9 @@ struct HalvenorProcessorTestAccess
     /** Puts another conversion in place of the SOFA conversion, while no request runs. */
     static void replaceConversion (HalvenorAudioProcessor& p, HalvenorAudioProcessor::Conversion c) { p.conversion = std::move (c); }
 
+    /** The loader has read a set that the audio thread has not taken yet. */
+    static bool setWaitsForTheAudioThread (const HalvenorAudioProcessor& p) { return p.pendingSet.load() != nullptr; }
+
     /** The wanted filter set is in the renderer, and the renderer plays it alone: no other set
         waits behind a crossfade that is still running, which may fade a set into its equal and
         so leave the output unchanged for a while. */
@@ -62,6 +65,21 @@ juce::AudioBuffer<float> runBlock (HalvenorAudioProcessor& p, int numSamples, Fi
     juce::MidiBuffer midi;
     p.processBlock (buffer, midi);
     return buffer;
+}
+
+/** Polls until the condition holds, for at most about two seconds. */
+template <typename Condition>
+bool waitUntil (Condition&& condition)
+{
+    for (int attempt = 0; attempt < 400; ++attempt)
+    {
+        if (condition())
+            return true;
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    }
+
+    return condition();
 }
 
 /** Runs blocks of the same input until two blocks in a row give the same output: a filter

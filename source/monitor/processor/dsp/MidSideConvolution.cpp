@@ -142,6 +142,12 @@ void MidSideConvolution::takeSet (ConvolutionSet* set) noexcept
     staged = set;
 }
 
+void MidSideConvolution::dropStagedSet() noexcept
+{
+    // Room for every set held is kept, so the staged one always fits into the queue.
+    retire (std::exchange (staged, nullptr));
+}
+
 void MidSideConvolution::retire (ConvolutionSet* set) noexcept
 {
     if (set == nullptr || set == passThrough.get())

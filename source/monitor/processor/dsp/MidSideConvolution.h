@@ -72,6 +72,12 @@ public:
     /** Takes a set that is not to be installed, only to let go of it (when canTakeSet holds). */
     void retire (ConvolutionSet*) noexcept;
 
+    /** A taken set waits for its installation. */
+    bool hasStagedSet() const noexcept              { return staged != nullptr; }
+
+    /** Lets go of the set that waits for its installation, if any: it is never faded in. */
+    void dropStagedSet() noexcept;
+
     /** Clears the history and ends a crossfade. */
     void reset() noexcept;
 
