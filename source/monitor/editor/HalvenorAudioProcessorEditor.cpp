@@ -158,18 +158,13 @@ void HalvenorAudioProcessorEditor::timerCallback()
         currentHrtfLabel.setText ("Current HRTF: \n" + audioProcessor.getCurrentHrtfName(),
                                   juce::dontSendNotification);
 
-    if (audioProcessor.filtersAvailable)
-    {
-        sampleRateLabel.setVisible (false);
-    }
-    else
-    {
-        sampleRateLabel.setVisible (true);
-        sampleRateLabel.setText ("Sample rate " + juce::String (audioProcessor.preparedSampleRate.load()) + " Hz is not supported!",
-                                 juce::dontSendNotification);
-    }
+    const auto rateText = unsupportedRateText (audioProcessor);
+    sampleRateLabel.setVisible (rateText.isNotEmpty());
 
-    if (binaural && ! audioProcessor.hrtfLoadedFromFile)
+    if (rateText.isNotEmpty())
+        sampleRateLabel.setText (rateText, juce::dontSendNotification);
+
+    if (binaural && audioProcessor.isFilterSetMissing())
     {
         hrtfMissingLabel.setVisible (true);
         hrtfMissingLabel.setText ("HRTF is not available for order " + juce::String (order)
@@ -180,6 +175,16 @@ void HalvenorAudioProcessorEditor::timerCallback()
     {
         hrtfMissingLabel.setVisible (false);
     }
+}
+
+juce::String HalvenorAudioProcessorEditor::unsupportedRateText (const HalvenorAudioProcessor& processor)
+{
+    // Nothing before the first prepareToPlay: a host may open the editor with its audio
+    // engine stopped, and no rate is in use then.
+    if (! processor.wasPrepared() || processor.filtersAvailable.load())
+        return {};
+
+    return "Sample rate " + juce::String (processor.preparedSampleRate.load()) + " Hz is not supported!";
 }
 
 void HalvenorAudioProcessorEditor::comboBoxChanged (juce::ComboBox* box)

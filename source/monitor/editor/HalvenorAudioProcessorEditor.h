@@ -34,6 +34,10 @@ public:
     void buttonClicked (juce::Button*) override;
     void comboBoxChanged (juce::ComboBox*) override;
 
+    /** "Sample rate <rate> Hz is not supported!" once the processor has been prepared at a
+        rate without filter sets; empty otherwise. */
+    static juce::String unsupportedRateText (const HalvenorAudioProcessor&);
+
     /** The processor, which the HRTF manager reaches through its editor. */
     HalvenorAudioProcessor& audioProcessor;
 

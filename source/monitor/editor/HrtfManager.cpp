@@ -194,17 +194,25 @@ void HrtfManager::timerCallback()
     if (processor.loaderDone())
         collectFinishedConversion();
 
-    if (processor.hrtfLoadedFromFile)
+    // At a rate without filter sets no set can help: the rate alone is named.
+    const auto rateText = HalvenorAudioProcessorEditor::unsupportedRateText (processor);
+
+    if (rateText.isNotEmpty())
     {
-        statusLabel.setVisible (false);
+        statusLabel.setVisible (true);
+        statusLabel.setText (rateText, juce::dontSendNotification);
     }
-    else
+    else if (processor.isFilterSetMissing())
     {
         statusLabel.setVisible (true);
         statusLabel.setText (processor.getCurrentHrtfName()
                                  + " not available for order " + juce::String (processor.currentOrder.load())
                                  + ". Output silenced. Reload .sofa file or load another HRTF.",
                              juce::dontSendNotification);
+    }
+    else
+    {
+        statusLabel.setVisible (false);
     }
 
     updateButtons();

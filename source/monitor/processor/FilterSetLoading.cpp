@@ -61,7 +61,10 @@ std::unique_ptr<PreparedFilterSet> HalvenorAudioProcessor::readWantedFilterSet()
 void HalvenorAudioProcessor::recordWhetherFound (const PreparedFilterSet& set) noexcept
 {
     if (set.loadedFromFile >= 0)
+    {
         hrtfLoadedFromFile = set.loadedFromFile != 0;
+        hrtfLookedUp = true;
+    }
 }
 
 void HalvenorAudioProcessor::installFilterSet (std::unique_ptr<PreparedFilterSet> set)

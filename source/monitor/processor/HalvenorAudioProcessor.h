@@ -148,6 +148,18 @@ public:
     /** The last load found a filter set. */
     std::atomic<bool> hrtfLoadedFromFile { false };
 
+    /** A set has been looked for (at a rate with filter sets), so hrtfLoadedFromFile says
+        something. */
+    std::atomic<bool> hrtfLookedUp { false };
+
+    /** prepareToPlay has run at least once: until then no rate is in use. */
+    bool wasPrepared() const noexcept           { return wantedRate.load() >= 0; }
+
+    /** Binaural rendering is silent for want of a file: the set in use was looked for at a
+        rate with filter sets and has none for the order. (At a rate without filter sets W
+        passes to both ears whatever set is chosen.) */
+    bool isFilterSetMissing() const noexcept    { return filtersAvailable.load() && hrtfLookedUp.load() && ! hrtfLoadedFromFile.load(); }
+
     AmbisonicOrderDetector orderDetector { 0, 10, 7 };
 
 private:

@@ -231,14 +231,47 @@ TEST_F (TarveluneEditorTest, UnsupportedRatesAreNamed)
         }
     }
 
-    // With binaural rendering the missing-set text may show below it at the same time.
+    // In binaural rendering too the rate alone is named, in the editor and in the manager: W
+    // reaches both ears there, and no filter set of any name can help.
     makeProcessor (3, 32000.0);
     auto& e = makeEditor();
     tick();
     EXPECT_TRUE (Access::sampleRateLabel (e).isVisible());
+    EXPECT_FALSE (Access::hrtfMissingLabel (e).isVisible());
+    EXPECT_TRUE (Access::statusLabel (manager()).isVisible());
+    EXPECT_EQ (Access::statusLabel (manager()).getText(), "Sample rate 32000 Hz is not supported!");
 
     const auto image = saveSnapshot (e, "tarvelune_editor_unsupported_rate", 2.0f);
     EXPECT_GT (countPixels (image, isStatusRed, Access::sampleRateLabel (e).getBounds() * 2), 100);
+
+    e.buttonClicked (&Access::hrtfButton (e));
+    const auto managerImage = saveSnapshot (e, "tarvelune_hrtf_manager_unsupported_rate", 2.0f);
+    EXPECT_GT (countPixels (managerImage, isStatusRed, Access::statusLabel (manager()).getBounds() * 2), 100);
+}
+
+// A host may open the editor before its audio engine has prepared the processor.
+TEST_F (TarveluneEditorTest, BeforeTheFirstPrepareNothingIsReported)
+{
+    processor = std::make_unique<HalvenorAudioProcessor> (rulesFor (vqk::platform::HostKind::other));
+    auto& e = makeEditor();
+
+    for (const auto method : { 0, 3 })
+        Access::methodBox (e).setSelectedItemIndex (method, juce::sendNotificationSync);
+
+    tick();
+
+    EXPECT_FALSE (Access::sampleRateLabel (e).isVisible());
+    EXPECT_FALSE (Access::hrtfMissingLabel (e).isVisible());
+    EXPECT_FALSE (Access::statusLabel (manager()).isVisible());
+    EXPECT_TRUE (Access::currentHrtfLabel (e).isVisible());
+    saveSnapshot (e, "tarvelune_editor_before_prepare", 2.0f);
+
+    // Prepared at a rate without filter sets, the rate is named.
+    processor->setRateAndBufferSizeDetails (32000.0, 256);
+    processor->prepareToPlay (32000.0, 256);
+    tick();
+    EXPECT_TRUE (Access::sampleRateLabel (e).isVisible());
+    EXPECT_FALSE (Access::hrtfMissingLabel (e).isVisible());
 }
 
 // 44.1 kHz, binaural, a stored set in use that has no file for the detected order 5.
