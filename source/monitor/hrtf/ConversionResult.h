@@ -13,7 +13,9 @@ namespace vqk::hrtf
         sofaLoadFailed = -1,
 
         /** The set name taken from the file name could lead outside the filter-set folder,
-            or is empty. Nothing was read or written. */
+            is empty, or is too long for the file system: one of the set's files, or the
+            temporary file it is written through, would pass the limit on the length of one
+            name. Nothing was read or written. */
         invalidSetName = 2,
 
         /** A filter file (or its folder) could not be created, written or put in place. */

@@ -1,10 +1,36 @@
 #include "SofaFilterSetConversion.h"
 #include "FilterSetDesigner.h"
 #include "FilterSetFileWriter.h"
+#include "Platform.h"
 #include "SofaHrirInterpolator.h"
 
 namespace vqk::hrtf
 {
+namespace
+{
+    /** True when every name that converting the set creates fits the file system's limit on
+        one name, the temporary files that the files are written through included. */
+    bool namesFitFileSystem (const juce::String& setName)
+    {
+        if (! platform::fitsFileNameLimit (setName))
+            return false;
+
+        for (const auto rate : supportedSampleRates)
+        {
+            for (int order = minFilterSetOrder; order <= maxFilterSetOrder; ++order)
+            {
+                const auto fileName = filterSetFileName (setName, order, rate);
+
+                if (! platform::fitsFileNameLimit (fileName)
+                    || ! platform::fitsFileNameLimit (longestTemporaryFileName (fileName)))
+                    return false;
+            }
+        }
+
+        return true;
+    }
+}
+
 int convertSofaToFilterSets (SofaHrirInterpolator& interpolator, const juce::String& sofaPath,
                              const juce::File& hrtfsFolder, const std::function<bool()>& shouldCancel,
                              float* gainApplied)
@@ -14,7 +40,7 @@ int convertSofaToFilterSets (SofaHrirInterpolator& interpolator, const juce::Str
 
     const auto setName = setNameFromPath (sofaPath);
 
-    if (! isValidSetName (setName))
+    if (! isValidSetName (setName) || ! namesFitFileSystem (setName))
         return invalidSetName;
 
     if (filterSetFolder (hrtfsFolder, setName) == juce::File())

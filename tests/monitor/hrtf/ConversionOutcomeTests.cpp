@@ -58,6 +58,48 @@ TEST_F (ConversionOutcome, EachFailureHasItsOwnResult)
     EXPECT_EQ (convertSofaToFilterSets (interpolator, fixture ("ear"), hrtfs), fileWriteFailed);
 }
 
+TEST_F (ConversionOutcome, NamesTooLongForTheFileSystemAreRefusedBeforeAnythingIsRead)
+{
+    // The longest file, "<set>_10_192000.wav", is written through the temporary file
+    // ".<set>_10_192000_temp<up to 8 hex digits>.wav": 28 bytes beside the set name, so the
+    // longest set name whose names all fit 255 bytes has 227.
+    const juce::File source (fixture ("ear"));
+    const auto e = juce::String::fromUTF8 ("\xc3\xa9");
+
+    const struct { juce::String name; bool fits; } cases[] {
+        { juce::String::repeatedString ("a", 227), true },
+        { juce::String::repeatedString ("a", 228), false },
+       #if ! JUCE_WINDOWS
+        // Linux counts bytes of UTF-8: 114 characters fit or not by their bytes.
+        { juce::String::repeatedString (e, 113) + "a", true },
+        { juce::String::repeatedString (e, 114), false },
+       #endif
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto label = juce::String (c.name.length()) + " characters, " + juce::String (c.name.getNumBytesAsUTF8()) + " bytes";
+        const auto path = scratch.get().getChildFile (c.name + ".sofa");
+        ASSERT_TRUE (source.copyFileTo (path));
+        const auto folder = scratch.get().getChildFile ("HRTFs of " + label);
+        int asked = 0;
+        const auto result = convertSofaToFilterSets (interpolator, path.getFullPathName(), folder,
+                                                     [&asked] { ++asked; return false; });
+
+        if (c.fits)
+        {
+            EXPECT_EQ (result, conversionSucceeded) << label;
+            EXPECT_EQ (folder.getChildFile (c.name).getNumberOfChildFiles (juce::File::findFiles), 50) << label;
+        }
+        else
+        {
+            EXPECT_EQ (result, invalidSetName) << label;
+            EXPECT_EQ (asked, 0) << label;
+            EXPECT_FALSE (folder.exists()) << label;
+        }
+    }
+}
+
 TEST_F (ConversionOutcome, ConvertingAgainReplacesEveryFileWhole)
 {
     const auto path = fixture ("ear");
