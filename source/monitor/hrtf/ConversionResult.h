@@ -18,11 +18,14 @@ namespace vqk::hrtf
             name. Nothing was read or written. */
         invalidSetName = 2,
 
-        /** A filter file (or its folder) could not be created, written or put in place. */
+        /** A filter file or the folder it is written into could not be created or written,
+            or the finished set could not be put in place of the set's folder (something
+            other than a folder has the set's name, for instance). The stored sets are as
+            they were: nothing of this run is left, and a set of that name keeps its files. */
         fileWriteFailed = 3,
 
-        /** The caller asked the conversion to stop; no file of this run was put in place
-            after the request. */
+        /** The caller asked the conversion to stop. The stored sets are as they were: nothing
+            of this run is left, and a set of that name keeps its files. */
         conversionCancelled = 4,
 
         /** The set was read but cannot give a response for every direction: its measurements
