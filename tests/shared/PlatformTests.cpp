@@ -62,3 +62,15 @@ TEST (Platform, ExistenceAndDirectories)
     EXPECT_FALSE (isDirectory (file));
     file.deleteFile();
 }
+
+TEST (Platform, LinuxNameLimitCountsBytesOfUtf8)
+{
+    const auto e = juce::String::fromUTF8 ("\xc3\xa9");
+    struct Case { juce::String name; bool fits; };
+
+    for (const auto& c : { Case { juce::String::repeatedString ("a", 255), true },
+                           Case { juce::String::repeatedString ("a", 256), false },
+                           Case { juce::String::repeatedString (e, 127) + "a", true },
+                           Case { juce::String::repeatedString (e, 128), false } })
+        EXPECT_EQ (fitsFileNameLimit (c.name), c.fits) << c.name.getNumBytesAsUTF8() << " bytes";
+}

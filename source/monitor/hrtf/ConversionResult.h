@@ -13,14 +13,19 @@ namespace vqk::hrtf
         sofaLoadFailed = -1,
 
         /** The set name taken from the file name could lead outside the filter-set folder,
-            or is empty. Nothing was read or written. */
+            is empty, or is too long for the file system: one of the set's files, or the
+            temporary file it is written through, would pass the limit on the length of one
+            name. Nothing was read or written. */
         invalidSetName = 2,
 
-        /** A filter file (or its folder) could not be created, written or put in place. */
+        /** A filter file or the folder it is written into could not be created or written,
+            or the finished set could not be put in place of the set's folder (something
+            other than a folder has the set's name, for instance). The stored sets are as
+            they were: nothing of this run is left, and a set of that name keeps its files. */
         fileWriteFailed = 3,
 
-        /** The caller asked the conversion to stop; no file of this run was put in place
-            after the request. */
+        /** The caller asked the conversion to stop. The stored sets are as they were: nothing
+            of this run is left, and a set of that name keeps its files. */
         conversionCancelled = 4,
 
         /** The set was read but cannot give a response for every direction: its measurements

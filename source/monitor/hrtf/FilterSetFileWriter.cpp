@@ -29,6 +29,15 @@ bool replaceFileContents (const juce::File& file, const void* data, std::size_t 
     return temporary.overwriteTargetFileWithTemporary();
 }
 
+juce::String longestTemporaryFileName (const juce::String& targetFileName)
+{
+    // juce::TemporaryFile (target, useHiddenFile) names its file "." + the target's name
+    // without extension + "_temp" + a random int in hex, at most eight digits, + the
+    // extension. Only when that name is taken does it add a number.
+    const auto target = juce::File::createFileWithoutCheckingPath (targetFileName);
+    return "." + target.getFileNameWithoutExtension() + "_temp" + "ffffffff" + target.getFileExtension();
+}
+
 bool writeFilterSetFile (const juce::File& file, const juce::AudioBuffer<float>& filters, int sampleRateHz)
 {
     juce::MemoryBlock wavData;

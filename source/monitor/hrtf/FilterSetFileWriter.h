@@ -14,4 +14,9 @@ namespace vqk::hrtf
     /** Replaces the file's contents with the given bytes through a temporary file in the same
         folder; creates missing folders. False when any step fails. */
     bool replaceFileContents (const juce::File& file, const void* data, std::size_t numBytes);
+
+    /** The longest name that the temporary file of replaceFileContents (and so of
+        writeFilterSetFile) can get for a target of this name, in a folder that holds no
+        temporary file of that target already. */
+    juce::String longestTemporaryFileName (const juce::String& targetFileName);
 }

@@ -26,9 +26,10 @@ namespace vqk::hrtf
     juce::String setNameFromPath (const juce::String& path);
 
     /** False for any name that could leave or confuse the `HRTFs` folder: empty, "." or "..",
-        a folder separator ('/' or '\\' on every platform), a leading '~' or a control
-        character; on Windows also a drive colon, a trailing period or space (which Windows
-        drops from folder names) or a device name such as "NUL" or "COM1". */
+        a folder separator ('/' or '\\' on every platform), a leading '~' (which also keeps
+        the conversion's working folders from being taken for sets) or a control character;
+        on Windows also a drive colon, a trailing period or space (which Windows drops from
+        folder names) or a device name such as "NUL" or "COM1". */
     bool isValidSetName (const juce::String& name);
 
     /** "set_order_rate.wav", e.g. "ear_3_48000.wav". */

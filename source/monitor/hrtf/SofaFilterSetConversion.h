@@ -16,14 +16,19 @@ namespace vqk::hrtf
 
     /** Converts a SOFA file into a complete stored binaural filter set: 50 WAV files, one per
         supported rate and order 1 to 10, in the folder of the set (named after the file, see
-        setNameFromPath) under hrtfsFolder. Existing files of the set are replaced one by one,
-        each in one step.
+        setNameFromPath) under hrtfsFolder. A name that isValidSetName refuses, or one too long
+        for the set's files to fit the file system's limit on one name, is refused before the
+        file is read.
 
-        All filters are computed before the first file is written, so a file that fails to
-        load, or a set that cannot be converted, leaves the stored files as they were. When
-        any filter would exceed 24-bit full scale, the whole set is scaled by one factor so
-        that its largest value just fits; gainApplied (when given) receives that factor, 1.0
-        otherwise.
+        All filters are computed before the first file is written. The files are written into
+        a staging folder beside the set folders, which only when all 50 are written takes the
+        place of the set's folder; an earlier folder of the set is then deleted, so the set's
+        folder holds exactly the new files. Any failure, and a cancel, leaves the stored sets as
+        they were: the staging folder is removed and an earlier set keeps its files.
+
+        When any filter would exceed 24-bit full scale, the whole set is scaled by one factor
+        so that its largest value just fits; gainApplied (when given) receives that factor,
+        1.0 otherwise.
 
         shouldCancel, when given, is asked at least once per rate, order and written file;
         cancelling then returns conversionCancelled within a fraction of a second.

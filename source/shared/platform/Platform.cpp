@@ -6,6 +6,7 @@
  #include <windows.h>
  #include <shlobj.h>
 #else
+ #include <climits>
  #include <sys/stat.h>
 #endif
 
@@ -86,6 +87,15 @@ bool isDirectory (const juce::File& path)
 bool exists (const juce::File& path)
 {
     return GetFileAttributesW (path.getFullPathName().toWideCharPointer()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool fitsFileNameLimit (const juce::String& name)
+{
+    // NTFS counts UTF-16 units; a character beyond the Basic Multilingual Plane takes two.
+    constexpr size_t maxNameUnits = 255;
+    const auto units = juce::CharPointer_UTF16::getBytesRequiredFor (name.getCharPointer())
+                         / sizeof (juce::CharPointer_UTF16::CharType);
+    return units <= maxNameUnits;
 }
 
 #else
@@ -174,6 +184,12 @@ bool exists (const juce::File& path)
 {
     struct stat info {};
     return stat (path.getFullPathName().toRawUTF8(), &info) == 0;
+}
+
+bool fitsFileNameLimit (const juce::String& name)
+{
+    // Linux file systems count the bytes of the name as it is passed to them, in UTF-8.
+    return name.getNumBytesAsUTF8() <= (size_t) NAME_MAX;
 }
 
 #endif

@@ -51,4 +51,8 @@ namespace vqk::platform
 
     /** True when something exists at the path. */
     bool exists (const juce::File& path);
+
+    /** True when the name is short enough to be the name of one file or folder: at most 255
+        UTF-16 units on Windows (NTFS), 255 bytes of UTF-8 on Linux (NAME_MAX). */
+    bool fitsFileNameLimit (const juce::String& name);
 }
