@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BrimsoltaAudioProcessor.h"
+#include "EditorScreenshots.h"
 #include "LevelMeter.h"
 #include "OrderDisplay.h"
 #include "QjLookAndFeel.h"
@@ -108,6 +109,8 @@ private:
 
     /** The sliders in the processor's parameter order. */
     std::array<juce::Slider*, 9> slidersInParameterOrder() noexcept;
+
+    vqk::ui::ScreenshotShortcut screenshotShortcut { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrimsoltaAudioProcessorEditor)
 };

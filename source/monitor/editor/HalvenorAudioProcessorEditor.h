@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EditorScreenshots.h"
 #include "HalvenorAudioProcessor.h"
 #include "HrtfManager.h"
 #include "MethodImageDraw.h"
@@ -67,6 +68,8 @@ private:
     juce::Label hrtfMissingLabel;
 
     std::atomic<float>* methodValue = nullptr;
+
+    vqk::ui::ScreenshotShortcut screenshotShortcut { *this };
 
     friend struct TarveluneEditorTestAccess;
 

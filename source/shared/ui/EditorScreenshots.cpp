@@ -107,4 +107,45 @@ bool handleScreenshotKeyPress (juce::Component& editor, const juce::KeyPress& ke
     return true;
 }
 
+//==============================================================================
+ScreenshotShortcut::ScreenshotShortcut (juce::Component& e)
+    : editor (e)
+{
+    juce::Desktop::getInstance().addFocusChangeListener (this);
+    globalFocusChanged (juce::Component::getCurrentlyFocusedComponent());
+}
+
+ScreenshotShortcut::~ScreenshotShortcut()
+{
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
+    stopListening();
+}
+
+void ScreenshotShortcut::globalFocusChanged (juce::Component* focusedComponent)
+{
+    if (focusedComponent == listenedTo.get())
+        return;
+
+    stopListening();
+
+    if (focusedComponent != nullptr && (focusedComponent == &editor || editor.isParentOf (focusedComponent)))
+    {
+        focusedComponent->addKeyListener (this);
+        listenedTo = focusedComponent;
+    }
+}
+
+bool ScreenshotShortcut::keyPressed (const juce::KeyPress& key, juce::Component*)
+{
+    return handleScreenshotKeyPress (editor, key);
+}
+
+void ScreenshotShortcut::stopListening()
+{
+    if (auto* component = listenedTo.get())
+        component->removeKeyListener (this);
+
+    listenedTo = nullptr;
+}
+
 } // namespace vqk::ui

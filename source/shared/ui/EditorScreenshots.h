@@ -21,4 +21,35 @@ namespace vqk::ui
     /** For an editor's keyPressed: saves the screenshots and returns true on Alt+S; returns
         false for every other key, so that it travels on to the host. */
     bool handleScreenshotKeyPress (juce::Component& editor, const juce::KeyPress& key);
+
+    /** Alt+S for an editor wherever the keyboard focus is inside it, text boxes included.
+
+        A window offers each key to the focused component before its parents, and a text
+        editor types any printable key, Alt or not, so an editor's keyPressed never sees
+        Alt+S while a slider's text box is being edited. This object therefore listens on the
+        focused component itself, whose key listeners are asked first, for as long as that
+        component is the editor or inside it. Every other key goes on as before.
+
+        Focus changes are reported asynchronously: until the report arrives, the listener is
+        still on the component focused before. */
+    class ScreenshotShortcut  : private juce::FocusChangeListener,
+                                private juce::KeyListener
+    {
+    public:
+        explicit ScreenshotShortcut (juce::Component& editor);
+        ~ScreenshotShortcut() override;
+
+    private:
+        void globalFocusChanged (juce::Component* focusedComponent) override;
+        bool keyPressed (const juce::KeyPress&, juce::Component* originatingComponent) override;
+
+        void stopListening();
+
+        juce::Component& editor;
+
+        /** Text editors come and go as editing starts and ends. */
+        juce::WeakReference<juce::Component> listenedTo;
+
+        JUCE_DECLARE_NON_COPYABLE (ScreenshotShortcut)
+    };
 }

@@ -4,17 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-
 namespace vqk::testing
 {
 namespace
 {
-    int ignoreXError (Display*, XErrorEvent*)
-    {
-        return 0;
-    }
-
     /** Runs the host's message loop for a while, which delivers the embedding and resizing
         messages and the editor's timer; longer (at most a second) until the window has the
         editor's size. */
@@ -33,18 +26,6 @@ namespace
         }
     }
 } // namespace
-
-bool prepareDisplayForHostedEditors()
-{
-    auto* display = XOpenDisplay (nullptr);
-
-    if (display == nullptr)
-        return false;
-
-    XCloseDisplay (display);
-    XSetErrorHandler (ignoreXError);
-    return true;
-}
 
 void expectEditorOpensAndCloses (juce::AudioPluginInstance& instance, juce::Rectangle<int> size, int openings)
 {

@@ -2,6 +2,7 @@
 
 #include "CapturingLogger.h"
 #include "EditorScreenshots.h"
+#include "KeysThroughPeer.h"
 #include "ProductIdentity.h"
 #include "ScratchDesktop.h"
 
@@ -144,4 +145,29 @@ TEST_F (EditorScreenshots, AFailedWriteIsNotReportedAsSaved)
     EXPECT_TRUE (logger.messages[0].startsWith ("Screenshot saved at double resolution to: "));
     EXPECT_TRUE (logger.messages[1].startsWith ("Screenshot saved at quadruple resolution to: "));
     EXPECT_EQ (logger.messages[2], "Failed to save screenshot.");
+}
+
+// A text editor that has the focus when the shortcut is made is covered at once, without
+// waiting for a focus change; once the shortcut is gone, nothing of it is left on the text
+// editor and Alt+S is typed as before.
+TEST_F (EditorScreenshots, TheShortcutCoversTheFocusAtItsStartAndLeavesNothingBehind)
+{
+    juce::TextEditor text;
+    panel.addAndMakeVisible (text);
+    text.setBounds (panel.getLocalBounds());
+
+    KeysThroughPeer window (panel);
+    window.focus (text);
+
+    const juce::KeyPress typedAltS ('s', juce::ModifierKeys::altModifier, 's');
+
+    {
+        ScreenshotShortcut shortcut (panel);
+        EXPECT_TRUE (window.press (typedAltS));
+        EXPECT_EQ (text.getText(), "");
+        EXPECT_EQ (folder().getNumberOfChildFiles (juce::File::findFiles), 3);
+    }
+
+    EXPECT_TRUE (window.press (typedAltS));
+    EXPECT_EQ (text.getText(), "s");
 }
