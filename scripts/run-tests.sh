@@ -44,11 +44,12 @@ sanitizer_build() {
     cmake --build "$dir" --parallel "$jobs"
 }
 
+# The editors' keyboard tests put windows on the desktop, so these need a display too.
 asan_tests() {
     ASAN_OPTIONS=detect_leaks=1 \
     LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0" \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        ctest --test-dir "$asan" --no-tests=error --output-on-failure --parallel "$jobs"
+        xvfb-run -a ctest --test-dir "$asan" --no-tests=error --output-on-failure --parallel "$jobs"
 }
 
 # This compiler's ThreadSanitizer cannot place its shadow memory when the kernel randomises
