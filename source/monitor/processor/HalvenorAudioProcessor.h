@@ -77,7 +77,7 @@ public:
         samples, or no channels where no data exist. */
     juce::AudioBuffer<float> loadBuiltInFilterSet() const;
 
-    /** The name of the filter set in use (the state's "currentHRTF"). */
+    /** The name of the filter set in use, which the state saves as "currentHRTF". */
     juce::String getCurrentHrtfName() const;
 
     /** The folder that holds the stored filter sets, one folder per set. */

@@ -14,14 +14,6 @@ namespace
 {
     const juce::File kemar ("/usr/share/libmysofa/MIT_KEMAR_normal_pinna.sofa");
 
-    /** The set name that a host saving the project now would store. */
-    juce::String currentHrtf (HalvenorAudioProcessor& p)
-    {
-        juce::MemoryBlock block;
-        p.getStateInformation (block);
-        return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize())->getStringAttribute ("currentHRTF");
-    }
-
     juce::StringArray names (std::initializer_list<juce::String> list)
     {
         return juce::StringArray (list);
@@ -115,7 +107,7 @@ TEST_F (TarveluneEditorTest, UseHrtfNeedsASelectedRow)
 
     // The action itself does nothing without a row: an empty name would silence the output.
     m.buttonClicked (&Access::useButton (m));
-    EXPECT_EQ (currentHrtf (*processor), builtInName);
+    EXPECT_EQ (savedAttribute (*processor, "currentHRTF"), builtInName);
 
     list.selectRow (rowOf (m, "MyHead"));
     EXPECT_EQ (Access::selectedHrtf (m), "MyHead");
@@ -137,7 +129,7 @@ TEST_F (TarveluneEditorTest, UseHrtfNamesTheSetAndTheProcessorRendersWithIt)
 
     Access::hrtfList (m).selectRow (rowOf (m, "MyHead"));
     m.buttonClicked (&Access::useButton (m));
-    EXPECT_EQ (currentHrtf (*processor), "MyHead");
+    EXPECT_EQ (savedAttribute (*processor, "currentHRTF"), "MyHead");
 
     const auto out = runUntilSettled (*processor, 256, firstOrderImpulses);
     EXPECT_TRUE (processor->hrtfLoadedFromFile.load());
@@ -210,7 +202,7 @@ TEST_F (TarveluneEditorTest, ConvertsASofaFileThroughTheManager)
 
     Access::hrtfList (manager()).selectRow (rowOf (manager(), "MIT_KEMAR_normal_pinna"));
     manager().buttonClicked (&Access::useButton (manager()));
-    EXPECT_EQ (currentHrtf (*processor), "MIT_KEMAR_normal_pinna");
+    EXPECT_EQ (savedAttribute (*processor, "currentHRTF"), "MIT_KEMAR_normal_pinna");
 }
 
 namespace

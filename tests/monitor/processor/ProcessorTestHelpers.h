@@ -67,6 +67,14 @@ juce::AudioBuffer<float> runBlock (HalvenorAudioProcessor& p, int numSamples, Fi
     return buffer;
 }
 
+/** An attribute of the state that a host saving the project now would store. */
+inline juce::String savedAttribute (HalvenorAudioProcessor& p, const char* name)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize())->getStringAttribute (name);
+}
+
 /** Polls until the condition holds, for at most about two seconds. */
 template <typename Condition>
 bool waitUntil (Condition&& condition)

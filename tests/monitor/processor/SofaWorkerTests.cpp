@@ -25,13 +25,6 @@ bool waitUntilDone (const HalvenorAudioProcessor& p, int seconds)
 
     return p.loaderDone();
 }
-
-juce::String savedAttribute (HalvenorAudioProcessor& p, const char* name)
-{
-    juce::MemoryBlock block;
-    p.getStateInformation (block);
-    return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize())->getStringAttribute (name);
-}
 } // namespace
 
 TEST (SofaWorker, AFileThatCannotBeLoadedEndsWithAFailure)
