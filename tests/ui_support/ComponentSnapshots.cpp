@@ -14,9 +14,9 @@ juce::Image saveSnapshot (juce::Component& component, const juce::String& name, 
 {
     auto image = component.createComponentSnapshot (component.getLocalBounds(), true, scale);
 
-    // A file output stream would append to an older snapshot.
     // CTest runs the suites as parallel processes, and on a fresh build several of them make the
     // folder at once: the mkdir that loses the race fails, but the folder is there all the same.
+    // The old picture is deleted first, since a file output stream would append to it.
     const auto folder = snapshotFolder();
     const auto file = folder.getChildFile (name + ".png");
     auto written = (folder.createDirectory().wasOk() || folder.isDirectory()) && file.deleteFile();

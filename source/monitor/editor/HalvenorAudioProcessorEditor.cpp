@@ -159,10 +159,8 @@ void HalvenorAudioProcessorEditor::timerCallback()
                                   juce::dontSendNotification);
 
     const auto rateText = unsupportedRateText (audioProcessor);
+    sampleRateLabel.setText (rateText, juce::dontSendNotification);
     sampleRateLabel.setVisible (rateText.isNotEmpty());
-
-    if (rateText.isNotEmpty())
-        sampleRateLabel.setText (rateText, juce::dontSendNotification);
 
     if (binaural && audioProcessor.isFilterSetMissing())
     {

@@ -182,7 +182,7 @@ private:
     std::unique_ptr<PreparedFilterSet> readWantedFilterSet() const noexcept;
     /** While no audio runs: installs a set at once and records it as installed. */
     void installFilterSet (std::unique_ptr<PreparedFilterSet> set);
-    /** Sets hrtfLoadedFromFile for a set that is about to play. */
+    /** Sets hrtfLoadedFromFile and hrtfLookedUp for a set that is about to play. */
     void recordWhetherFound (const PreparedFilterSet& set) noexcept;
     /** Audio thread: takes a set that the loader has read into the renderer, when it is still
         wanted, and lets go of a set waiting there that is not wanted any more; the renderer

@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <memory>
-#include <thread>
 
 /** The editor's and the HRTF manager's parts that the tests look at. */
 struct TarveluneEditorTestAccess
@@ -76,12 +75,7 @@ protected:
     /** Runs until the conversion has finished, for at most the given time. */
     bool waitForConversion (int seconds)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (seconds);
-
-        while (! processor->loaderDone() && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for (std::chrono::milliseconds (10));
-
-        return processor->loaderDone();
+        return waitUntil ([this] { return processor->loaderDone(); }, std::chrono::seconds (seconds));
     }
 
     void TearDown() override

@@ -75,17 +75,14 @@ inline juce::String savedAttribute (HalvenorAudioProcessor& p, const char* name)
     return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize())->getStringAttribute (name);
 }
 
-/** Polls until the condition holds, for at most about two seconds. */
+/** Polls until the condition holds, for at most the given time. */
 template <typename Condition>
-bool waitUntil (Condition&& condition)
+bool waitUntil (Condition&& condition, std::chrono::milliseconds timeout = std::chrono::seconds (2))
 {
-    for (int attempt = 0; attempt < 400; ++attempt)
-    {
-        if (condition())
-            return true;
+    const auto end = std::chrono::steady_clock::now() + timeout;
 
+    while (! condition() && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for (std::chrono::milliseconds (5));
-    }
 
     return condition();
 }

@@ -18,12 +18,7 @@ const juce::File kemar ("/usr/share/libmysofa/MIT_KEMAR_normal_pinna.sofa");
 
 bool waitUntilDone (const HalvenorAudioProcessor& p, int seconds)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (seconds);
-
-    while (! p.loaderDone() && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for (std::chrono::milliseconds (10));
-
-    return p.loaderDone();
+    return waitUntil ([&p] { return p.loaderDone(); }, std::chrono::seconds (seconds));
 }
 } // namespace
 
