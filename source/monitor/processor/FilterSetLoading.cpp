@@ -58,19 +58,28 @@ std::unique_ptr<PreparedFilterSet> HalvenorAudioProcessor::readWantedFilterSet()
     }
 }
 
-void HalvenorAudioProcessor::recordWhetherFound (const PreparedFilterSet& set) noexcept
+std::uint64_t HalvenorAudioProcessor::reportedRecord() const noexcept
 {
-    if (set.loadedFromFile >= 0)
+    // A set read for the audio thread describes what will play only while it is the one
+    // wanted and differs from what is installed: the audio thread lets go of it otherwise.
+    // Each record is read whole, so what is reported always belongs to one set.
+    const auto installed = installedRecord.load();
+
+    if (pendingSet.load() != nullptr)
     {
-        hrtfLoadedFromFile = set.loadedFromFile != 0;
-        hrtfLookedUp = true;
+        const auto pending = pendingRecord.load();
+        const auto tag = foundRecord::tagOf (pending);
+
+        if (tag == wantedFilterSetTag().pack() && tag != foundRecord::tagOf (installed))
+            return pending;
     }
+
+    return installed;
 }
 
 void HalvenorAudioProcessor::installFilterSet (std::unique_ptr<PreparedFilterSet> set)
 {
-    recordWhetherFound (*set);
-    installedTag = set->tag.pack();
+    installedRecord = set->record (installedRecord.load());
     channelConvolutions.installNow (std::move (set));
 }
 
@@ -80,11 +89,11 @@ void HalvenorAudioProcessor::installPendingFilterSet() noexcept
 
     // A set that waits behind a crossfade is faded in only while it is still wanted. One that
     // another choice (or order) has superseded is let go of, and what plays now goes on
-    // until the newer set is there.
+    // until the newer set is there; so does its record.
     if (channelConvolutions.hasStagedSet() && stagedTag != wanted)
     {
         channelConvolutions.dropStagedSet();
-        installedTag = tagBeforeStaged;
+        installedRecord = recordBeforeStaged;
     }
 
     if (pendingSet.load (std::memory_order_relaxed) == nullptr || ! channelConvolutions.canTakeSet())
@@ -97,15 +106,16 @@ void HalvenorAudioProcessor::installPendingFilterSet() noexcept
 
     // A set read again for what is installed already (the loader may have started on it
     // while prepareToPlay installed it) would only fade into its equal.
-    if (set->tag.pack() != wanted || set->tag.pack() == installedTag.load())
+    // What is installed goes on being reported for a set let go of unplayed.
+    if (set->tag.pack() != wanted || set->tag.pack() == installedTag())
     {
         channelConvolutions.retire (set);
         return;
     }
 
-    tagBeforeStaged = installedTag.load();
+    recordBeforeStaged = installedRecord.load();
     stagedTag = set->tag.pack();
-    installedTag = stagedTag;
+    installedRecord = set->record (recordBeforeStaged);
     channelConvolutions.takeSet (set);
 }
 

@@ -145,12 +145,14 @@ public:
     std::atomic<bool> filtersAvailable { false };
     std::atomic<double> preparedSampleRate { 44100.0 };
 
-    /** The last load found a filter set. */
-    std::atomic<bool> hrtfLoadedFromFile { false };
+    /** The filter set that plays, or that the renderer is fading into, was found. While no
+        audio runs, a set that the loader has read for the audio thread counts as soon as it
+        is there, as long as it is the one wanted. */
+    bool hrtfLoadedFromFile() const noexcept    { return (reportedRecord() & foundRecord::found) != 0; }
 
-    /** A set has been looked for (at a rate with filter sets), so hrtfLoadedFromFile says
+    /** That set was looked for at a rate with filter sets, so hrtfLoadedFromFile says
         something. */
-    std::atomic<bool> hrtfLookedUp { false };
+    bool hrtfLookedUp() const noexcept          { return (reportedRecord() & foundRecord::lookedUp) != 0; }
 
     /** prepareToPlay has run at least once: until then no rate is in use. */
     bool wasPrepared() const noexcept           { return wantedRate.load() >= 0; }
@@ -158,7 +160,11 @@ public:
     /** Binaural rendering is silent for want of a file: the set in use was looked for at a
         rate with filter sets and has none for the order. (At a rate without filter sets W
         passes to both ears whatever set is chosen.) */
-    bool isFilterSetMissing() const noexcept    { return filtersAvailable.load() && hrtfLookedUp.load() && ! hrtfLoadedFromFile.load(); }
+    bool isFilterSetMissing() const noexcept
+    {
+        const auto record = reportedRecord();
+        return filtersAvailable.load() && (record & foundRecord::flags) == foundRecord::lookedUp;
+    }
 
     AmbisonicOrderDetector orderDetector { 0, 10, 7 };
 
@@ -182,8 +188,11 @@ private:
     std::unique_ptr<PreparedFilterSet> readWantedFilterSet() const noexcept;
     /** While no audio runs: installs a set at once and records it as installed. */
     void installFilterSet (std::unique_ptr<PreparedFilterSet> set);
-    /** Sets hrtfLoadedFromFile and hrtfLookedUp for a set that is about to play. */
-    void recordWhetherFound (const PreparedFilterSet& set) noexcept;
+    /** The found record that hrtfLoadedFromFile and hrtfLookedUp tell: the installed set's, or
+        that of a set the loader has read for the audio thread while it is still wanted and
+        not installed yet. */
+    std::uint64_t reportedRecord() const noexcept;
+    std::uint64_t installedTag() const noexcept { return foundRecord::tagOf (installedRecord.load()); }
     /** Audio thread: takes a set that the loader has read into the renderer, when it is still
         wanted, and lets go of a set waiting there that is not wanted any more; the renderer
         crossfades into the set it holds from its next partition on. */
@@ -212,13 +221,16 @@ private:
 
     std::atomic<int> wantedOrder { 7 };
     std::atomic<int> wantedRate { -1 };   // -1 before the first prepareToPlay, 0 for a rate without filter sets
-    std::atomic<std::uint64_t> installedTag { ~(std::uint64_t) 0 };
+    // The found records of the set installed in the renderer (the one that plays, or that
+    // it fades into) and of the set in pendingSet, written before that set is handed over.
+    std::atomic<std::uint64_t> installedRecord { foundRecord::none };
+    std::atomic<std::uint64_t> pendingRecord { foundRecord::none };
     std::atomic<PreparedFilterSet*> pendingSet { nullptr };
 
     // The audio thread's: the set that waits in the renderer for a crossfade to end, and
-    // what was installed before it, which counts again when it is let go of.
+    // the record of what was installed before it, which counts again when it is let go of.
     std::uint64_t stagedTag = 0;
-    std::uint64_t tagBeforeStaged = ~(std::uint64_t) 0;
+    std::uint64_t recordBeforeStaged = foundRecord::none;
 
     std::atomic<LoaderState> loaderState { LoaderState::idle };
 

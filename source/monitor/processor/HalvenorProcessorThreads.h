@@ -34,7 +34,7 @@ public:
             // Nothing to load before the first prepareToPlay, or while the wanted set is
             // installed or waits for the audio thread.
             const auto needed = wanted.sampleRate >= 0
-                             && wanted.pack() != processor.installedTag.load()
+                             && wanted.pack() != processor.installedTag()
                              && (processor.pendingSet.load() == nullptr || lastPublished != wanted.pack());
 
             // Null only when memory ran out: tried again after the pause.
@@ -45,11 +45,12 @@ public:
                     // Only a set that is still wanted, and that prepareToPlay has not
                     // installed meanwhile, goes to the audio thread; an older one that it has
                     // not taken yet is replaced.
-                    if (set->tag == processor.wantedFilterSetTag() && set->tag.pack() != processor.installedTag.load())
+                    if (set->tag == processor.wantedFilterSetTag() && set->tag.pack() != processor.installedTag())
                     {
                         // Whether the chosen set was found shows at once, also while the
-                        // host calls no processBlock (a stopped transport).
-                        processor.recordWhetherFound (*set);
+                        // host calls no processBlock (a stopped transport): its record goes
+                        // before it.
+                        processor.pendingRecord = set->record (processor.installedRecord.load());
                         lastPublished = set->tag.pack();
                         delete processor.pendingSet.exchange (set.release());
                     }

@@ -285,7 +285,7 @@ TEST_F (TarveluneEditorTest, AMissingFilterSetIsReported)
     manager().buttonClicked (&Access::useButton (manager()));
     runUntilSettled (*processor, 256, impulsesUpToOrder (5));
     ASSERT_EQ (processor->currentOrder.load(), 5);
-    ASSERT_FALSE (processor->hrtfLoadedFromFile.load());
+    ASSERT_FALSE (processor->hrtfLoadedFromFile());
 
     tick();
     EXPECT_TRUE (Access::hrtfMissingLabel (e).isVisible());

@@ -132,7 +132,7 @@ TEST_F (TarveluneEditorTest, UseHrtfNamesTheSetAndTheProcessorRendersWithIt)
     EXPECT_EQ (savedAttribute (*processor, "currentHRTF"), "MyHead");
 
     const auto out = runUntilSettled (*processor, 256, firstOrderImpulses);
-    EXPECT_TRUE (processor->hrtfLoadedFromFile.load());
+    EXPECT_TRUE (processor->hrtfLoadedFromFile());
 
     // Channel c, weighted c + 1, meets its filter's one tap 0.1 (c + 1) at sample c + 2; the
     // right ear takes Y (channel 1) with the opposite sign.

@@ -3,6 +3,8 @@
 #include "ProcessorTestHelpers.h"
 #include "TemporaryAppData.h"
 
+#include <functional>
+
 
 using vqk::platform::HostKind;
 
@@ -71,10 +73,10 @@ TEST (FilterSetLoading, StoredSetRendersLeftAndMirroredRightEar)
     auto p = binauralProcessor ("MyHead");
 
     // Prepared at 7th order, for which the set has no file; the input is of 1st order.
-    EXPECT_FALSE (p->hrtfLoadedFromFile.load());
+    EXPECT_FALSE (p->hrtfLoadedFromFile());
     const auto out = runUntilSettled (*p, 256, firstOrderImpulses);
     ASSERT_EQ (p->currentOrder.load(), 1);
-    EXPECT_TRUE (p->hrtfLoadedFromFile.load());
+    EXPECT_TRUE (p->hrtfLoadedFromFile());
 
     // left = sum of h_c * x_c; right = h0 * x0 - h1 * x1 + h2 * x2 + h3 * x3, with x_c = (c + 1) delta.
     for (int i = 0; i < 16; ++i)
@@ -129,12 +131,12 @@ TEST (FilterSetLoading, BadOrMissingSetsAreSilentAndReported)
         // Prepared at the fixtures' order, so prepareToPlay reads them; the loader, which the
         // blocks then wait for, reads them again for the order the input shows.
         auto p = binauralProcessor (c.name, 48000.0, 256, 1);
-        EXPECT_EQ (p->hrtfLoadedFromFile.load(), c.found) << c.name;
+        EXPECT_EQ (p->hrtfLoadedFromFile(), c.found) << c.name;
 
         const auto out = runUntilSettled (*p, 256, firstOrderImpulses);
         EXPECT_EQ (p->currentOrder.load(), 1) << c.name;
         EXPECT_TRUE (HalvenorProcessorTestAccess::wantedSetInstalled (*p)) << c.name;
-        EXPECT_EQ (p->hrtfLoadedFromFile.load(), c.found) << c.name;
+        EXPECT_EQ (p->hrtfLoadedFromFile(), c.found) << c.name;
         EXPECT_EQ (out.getMagnitude (0, 0, 256) > 0.0f, c.found) << c.name;
         EXPECT_EQ (out.getMagnitude (1, 0, 256) > 0.0f, c.found) << c.name;
     }
@@ -152,7 +154,7 @@ TEST (FilterSetLoading, AFileWithFewerChannelsThanTheOrderRendersThoseAlone)
     // The built-in filters that Z and X had are not carried over into the new set.
     p->loadHrtfSet ("Narrow");
     const auto out = runUntilSettled (*p, 256, firstOrderImpulses);
-    EXPECT_TRUE (p->hrtfLoadedFromFile.load());
+    EXPECT_TRUE (p->hrtfLoadedFromFile());
 
     for (int i = 0; i < 256; ++i)
     {
@@ -177,7 +179,7 @@ TEST (FilterSetLoading, AStateRestoredAfterPrepareReachesTheRenderer)
     const auto state = stateNaming (*p, "Quiet", "-6.0");
     p->setStateInformation (state.getData(), (int) state.getSize());
     const auto out = runUntilSettled (*p, 256, wAlone);
-    EXPECT_TRUE (p->hrtfLoadedFromFile.load());
+    EXPECT_TRUE (p->hrtfLoadedFromFile());
     EXPECT_EQ (p->getCurrentHrtfName(), "Quiet");
     EXPECT_NEAR (out.getSample (0, 0), 0.25f * juce::Decibels::decibelsToGain (-6.0f), 1e-4f);
     EXPECT_NEAR (out.getSample (1, 0), 0.25f * juce::Decibels::decibelsToGain (-6.0f), 1e-4f);
@@ -192,7 +194,7 @@ TEST (FilterSetLoading, ExtraChannelsOfAFileAreIgnored)
     appData.writeSet ("Wide", 1, 48000, 121, 16, [] (int c, int i) { return i == 0 ? 0.01f * (float) (c + 1) : 0.0f; });
     auto p = binauralProcessor ("Wide");
     const auto out = runUntilSettled (*p, 256, firstOrderImpulses);
-    EXPECT_TRUE (p->hrtfLoadedFromFile.load());
+    EXPECT_TRUE (p->hrtfLoadedFromFile());
     EXPECT_NEAR (out.getSample (0, 0), 0.01f * (1 + 4 + 9 + 16), 1e-4f);
 }
 
@@ -201,7 +203,7 @@ TEST (FilterSetLoading, BuiltInSetAtEveryRateAndWAloneElsewhere)
     for (int rate : { 44100, 48000, 88200, 96000, 192000 })
     {
         auto p = binauralProcessor ("Google Resonance (YouTube360)", rate);
-        EXPECT_TRUE (p->hrtfLoadedFromFile.load()) << rate;
+        EXPECT_TRUE (p->hrtfLoadedFromFile()) << rate;
         const auto filters = p->loadBuiltInFilterSet();
         EXPECT_EQ (filters.getNumChannels(), 64) << rate;
         EXPECT_EQ (filters.getNumSamples(), 256) << rate;
@@ -216,15 +218,15 @@ TEST (FilterSetLoading, BuiltInSetAtEveryRateAndWAloneElsewhere)
     for (const auto* name : { "Google Resonance (YouTube360)", "Missing" })
     {
         auto p = binauralProcessor (name, 48000.0);
-        const auto before = p->hrtfLoadedFromFile.load();
+        const auto before = p->hrtfLoadedFromFile();
         EXPECT_EQ (before, juce::String (name) != "Missing") << name;
 
         p->setRateAndBufferSizeDetails (32000.0, 256);
         p->prepareToPlay (32000.0, 256);
-        EXPECT_EQ (p->hrtfLoadedFromFile.load(), before) << name;
+        EXPECT_EQ (p->hrtfLoadedFromFile(), before) << name;
 
         const auto out = runUntilSettled (*p, 256, [] (int ch, int i) { return i == 0 ? (float) (ch + 1) : 0.0f; });
-        EXPECT_EQ (p->hrtfLoadedFromFile.load(), before) << name;
+        EXPECT_EQ (p->hrtfLoadedFromFile(), before) << name;
         EXPECT_FLOAT_EQ (out.getSample (0, 0), 1.0f) << name;
         EXPECT_FLOAT_EQ (out.getSample (1, 0), 1.0f) << name;
         EXPECT_EQ (out.getMagnitude (0, 1, 255), 0.0f) << name;
@@ -243,7 +245,7 @@ TEST (FilterSetLoading, SelectingASetWhileRunningReachesTheEngines)
 
     const auto out = runUntilSettled (*p, 256, [] (int ch, int i) { return ch == 0 && i == 0 ? 1.0f : 0.0f; });
     EXPECT_NEAR (out.getSample (0, 0), 0.25f, 1e-4f);
-    EXPECT_TRUE (p->hrtfLoadedFromFile.load());
+    EXPECT_TRUE (p->hrtfLoadedFromFile());
 }
 
 TEST (FilterSetLoading, ChoosingASetWhileNoAudioRunsReportsWhetherItWasFound)
@@ -254,13 +256,13 @@ TEST (FilterSetLoading, ChoosingASetWhileNoAudioRunsReportsWhetherItWasFound)
     appData.writeSet ("FirstOrder", 1, 48000, 4, 16, filterTap);
     appData.writeSet ("ThirdOrderOnly", 3, 48000, 16, 16, filterTap);
     auto p = binauralProcessor ("FirstOrder", 48000.0, 256, 1);
-    ASSERT_TRUE (p->hrtfLoadedFromFile.load());
+    ASSERT_TRUE (p->hrtfLoadedFromFile());
 
     p->loadHrtfSet ("ThirdOrderOnly");
-    EXPECT_TRUE (waitUntil ([&] { return ! p->hrtfLoadedFromFile.load(); }));
+    EXPECT_TRUE (waitUntil ([&] { return ! p->hrtfLoadedFromFile(); }));
 
     p->loadHrtfSet ("FirstOrder");
-    EXPECT_TRUE (waitUntil ([&] { return p->hrtfLoadedFromFile.load(); }));
+    EXPECT_TRUE (waitUntil ([&] { return p->hrtfLoadedFromFile(); }));
 }
 
 TEST (FilterSetLoading, OnlyTheNewestChosenSetIsFadedIn)
@@ -301,6 +303,126 @@ TEST (FilterSetLoading, OnlyTheNewestChosenSetIsFadedIn)
     EXPECT_LT (largestOfA, 1.0e-4f);
     EXPECT_NEAR (out.getSample (0, 9), 0.5f, 1.0e-4f);
     EXPECT_TRUE (HalvenorProcessorTestAccess::wantedSetInstalled (*p));
+}
+
+namespace
+{
+/** A unit sample on W and a small one on every other channel up to the order. */
+std::function<float (int, int)> ofOrder (int order)
+{
+    return [order] (int ch, int i) { return i == 0 && ch < (order + 1) * (order + 1) ? (ch == 0 ? 1.0f : 0.001f) : 0.0f; };
+}
+
+/** Runs blocks of the order's input until the detector shows that order; false when it does
+    not within the given number of blocks. */
+bool runUntilOrder (HalvenorAudioProcessor& p, int order, int blockSize, int maxBlocks)
+{
+    for (int n = 0; n < maxBlocks && p.currentOrder.load() != order; ++n)
+        runBlock (p, blockSize, ofOrder (order));
+
+    return p.currentOrder.load() == order;
+}
+
+/** A binaural processor on a 3rd-order input, whose host announced no largest block (the
+    detector then looks at every 4th call of 128 samples, about every 11 ms), playing
+    "FirstOnly", a set with the file of order 1 alone, at order 1. */
+std::unique_ptr<HalvenorAudioProcessor> playingFirstOnly (const TemporaryAppData& appData)
+{
+    appData.writeSet ("FirstOnly", 1, 48000, 4, 16, filterTap);
+    auto p = binauralProcessor ("FirstOnly", 48000.0, 0, 3);
+    const auto out = runUntilSettled (*p, 128, ofOrder (1));
+    EXPECT_EQ (p->orderDetector.holdBlocks, 4);
+    EXPECT_EQ (p->currentOrder.load(), 1);
+    EXPECT_TRUE (p->hrtfLoadedFromFile());
+    EXPECT_GT (out.getMagnitude (0, 0, 128), 0.0f);
+    return p;
+}
+
+/** What the editor and the manager are told matches what plays: the set of order 1 is found,
+    nothing is reported missing, and the output is not silent. */
+void expectTheFirstOrderSetPlaysAndIsReportedFound (HalvenorAudioProcessor& p)
+{
+    EXPECT_TRUE (p.hrtfLoadedFromFile());
+    EXPECT_FALSE (p.isFilterSetMissing());
+
+    const auto out = runUntilSettled (p, 128, ofOrder (1));
+    EXPECT_EQ (p.currentOrder.load(), 1);
+    EXPECT_GT (out.getMagnitude (0, 0, 128), 0.0f);
+    EXPECT_TRUE (p.hrtfLoadedFromFile());
+    EXPECT_FALSE (p.isFilterSetMissing());
+}
+} // namespace
+
+TEST (FilterSetLoading, ASetOfAnOrderGoneAgainBeforeItIsFadedInLeavesTheReportOfTheSetThatPlays)
+{
+    TemporaryAppData appData;
+    auto p = playingFirstOnly (appData);
+    using Access = HalvenorProcessorTestAccess;
+
+    // Choosing the set again reads it anew; it fades in over 50 ms, about 19 blocks.
+    p->loadHrtfSet ("FirstOnly");
+    ASSERT_TRUE (waitUntil ([&] { return Access::setWaitsForTheAudioThread (*p); }));
+    runBlock (*p, 128, ofOrder (1));
+    ASSERT_TRUE (waitUntil ([&] { return ! Access::setWaitsForTheAudioThread (*p); }));
+
+    // Within that crossfade the order goes to 2, whose set has no file: read and taken, it
+    // waits behind the crossfade, and that silent set is what is reported.
+    ASSERT_TRUE (runUntilOrder (*p, 2, 128, 4));
+    ASSERT_TRUE (waitUntil ([&] { return Access::setWaitsForTheAudioThread (*p); }));
+    runBlock (*p, 128, ofOrder (2));
+    ASSERT_TRUE (Access::setWaitsBehindACrossfade (*p));
+    EXPECT_FALSE (p->hrtfLoadedFromFile());
+    EXPECT_TRUE (p->isFilterSetMissing());
+
+    // The order is back to 1 before the crossfade ends: the silent set is let go of unplayed,
+    // and the report is that of the 1st-order set again.
+    ASSERT_TRUE (runUntilOrder (*p, 1, 128, 4));
+    EXPECT_FALSE (Access::setWaitsBehindACrossfade (*p));
+    expectTheFirstOrderSetPlaysAndIsReportedFound (*p);
+}
+
+TEST (FilterSetLoading, ASetReadForAnOrderGoneAgainBeforeTheAudioThreadTakesItLeavesTheReportOfTheSetThatPlays)
+{
+    TemporaryAppData appData;
+    auto p = playingFirstOnly (appData);
+    using Access = HalvenorProcessorTestAccess;
+    auto letGoUnplayed = false;
+
+    // The detector looks at one call in four. The order goes to 2 at one look and back to 1
+    // at the next, and the set of order 2 is read in between: the loader looks for work every
+    // 20 ms, so it is rarely quicker than the three calls between two looks, and then the
+    // attempt is made again.
+    for (int attempt = 0; attempt < 20 && ! letGoUnplayed; ++attempt)
+    {
+        while (p->orderDetector.blockCounter != 0)
+            runBlock (*p, 128, ofOrder (1));
+
+        runBlock (*p, 128, ofOrder (2));
+        ASSERT_EQ (p->currentOrder.load(), 2);
+
+        for (int n = 0; n < 3; ++n)
+            runBlock (*p, 128, ofOrder (1));
+
+        ASSERT_TRUE (waitUntil ([&] { return Access::setWaitsForTheAudioThread (*p) || Access::wantedSetTaken (*p); }));
+
+        if (Access::setWaitsForTheAudioThread (*p))
+        {
+            // Read while the order was 2, and reported until the audio thread lets go of it.
+            EXPECT_FALSE (p->hrtfLoadedFromFile());
+            runBlock (*p, 128, ofOrder (1));
+            ASSERT_EQ (p->currentOrder.load(), 1);
+            EXPECT_FALSE (Access::setWaitsForTheAudioThread (*p));
+            EXPECT_FALSE (Access::setWaitsBehindACrossfade (*p));
+            letGoUnplayed = true;
+        }
+        else
+        {
+            runUntilSettled (*p, 128, ofOrder (1));
+        }
+    }
+
+    ASSERT_TRUE (letGoUnplayed);
+    expectTheFirstOrderSetPlaysAndIsReportedFound (*p);
 }
 
 TEST (FilterSetLoading, ChoosingTheSetInUseAgainReadsItsFilesAgain)
@@ -429,7 +551,7 @@ TEST (FilterSetLoading, CraftedHeadersAreNotFoundAndTheLoaderKeepsServing)
         sane.getParentDirectory().createDirectory();
         sane.replaceWithData (craftedWav (1, 48000, 56).getData(), 100);
         auto p = binauralProcessor ("Sane");
-        EXPECT_TRUE (p->hrtfLoadedFromFile.load());
+        EXPECT_TRUE (p->hrtfLoadedFromFile());
     }
 
     for (const auto& c : cases)
@@ -444,21 +566,21 @@ TEST (FilterSetLoading, CraftedHeadersAreNotFoundAndTheLoaderKeepsServing)
 
     auto p = binauralProcessor ("Good");
     const auto good = runUntilSettled (*p, 256, firstOrderImpulses);
-    ASSERT_TRUE (p->hrtfLoadedFromFile.load());
+    ASSERT_TRUE (p->hrtfLoadedFromFile());
 
     for (const auto& c : cases)
     {
         // Read by prepareToPlay (7th order) and by the loader thread (1st order).
-        EXPECT_FALSE (binauralProcessor (c.name)->hrtfLoadedFromFile.load()) << c.name;
+        EXPECT_FALSE (binauralProcessor (c.name)->hrtfLoadedFromFile()) << c.name;
 
         p->loadHrtfSet (c.name);
         const auto crafted = runUntilSettled (*p, 256, firstOrderImpulses);
-        EXPECT_FALSE (p->hrtfLoadedFromFile.load()) << c.name;
+        EXPECT_FALSE (p->hrtfLoadedFromFile()) << c.name;
         EXPECT_EQ (crafted.getMagnitude (0, 0, 256), 0.0f) << c.name;
 
         p->loadHrtfSet ("Good");
         const auto again = runUntilSettled (*p, 256, firstOrderImpulses);
-        EXPECT_TRUE (p->hrtfLoadedFromFile.load()) << c.name << ": the loader still serves";
+        EXPECT_TRUE (p->hrtfLoadedFromFile()) << c.name << ": the loader still serves";
         EXPECT_NEAR (again.getSample (0, 0), good.getSample (0, 0), 1e-6f) << c.name;
     }
 }

@@ -60,7 +60,7 @@ TEST (HalvenorThreads, MessageThreadCallsWhileTheAudioPlays)
 
         // The editor's timer.
         seenOrders |= 1 << p->currentOrder.load();
-        juce::ignoreUnused (p->method.load(), p->hrtfLoadedFromFile.load(), p->filtersAvailable.load(),
+        juce::ignoreUnused (p->method.load(), p->hrtfLoadedFromFile(), p->filtersAvailable.load(),
                             p->preparedSampleRate.load(), p->getCurrentHrtfName(), p->loaderBusy(), p->getSofaPath());
 
         // A few blocks between two rounds, so that the loader's sets meet the audio thread.

@@ -23,9 +23,15 @@ struct HalvenorProcessorTestAccess
         so leave the output unchanged for a while. */
     static bool wantedSetInstalled (const HalvenorAudioProcessor& p)
     {
-        return p.pendingSet.load() == nullptr && p.installedTag.load() == p.wantedFilterSetTag().pack()
+        return p.pendingSet.load() == nullptr && p.installedTag() == p.wantedFilterSetTag().pack()
             && ! p.channelConvolutions.isChangingSet();
     }
+
+    /** The audio thread has taken the wanted set (it may still wait or fade in). */
+    static bool wantedSetTaken (const HalvenorAudioProcessor& p) { return p.installedTag() == p.wantedFilterSetTag().pack(); }
+
+    /** The audio thread has taken a set that waits in the renderer for a crossfade to end. */
+    static bool setWaitsBehindACrossfade (const HalvenorAudioProcessor& p) { return p.channelConvolutions.hasStagedSet(); }
 };
 
 inline MonitorBusRules rulesFor (vqk::platform::HostKind kind, int version = 0, bool vst3 = false)

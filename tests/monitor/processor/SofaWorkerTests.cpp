@@ -64,7 +64,7 @@ TEST (SofaWorker, ConvertsASofaFileIntoASetThatLoadsByName)
     p.setRateAndBufferSizeDetails (48000.0, 256);
     p.loadHrtfSet ("MIT_KEMAR_normal_pinna");
     p.prepareToPlay (48000.0, 256);
-    EXPECT_TRUE (p.hrtfLoadedFromFile.load());
+    EXPECT_TRUE (p.hrtfLoadedFromFile());
 
     const auto out = runBlock (p, 256, [] (int ch, int i) { return ch == 0 && i == 0 ? 1.0f : 0.0f; });
     EXPECT_GT (out.getMagnitude (0, 0, 256), 0.01f);
