@@ -2,8 +2,14 @@
 
 #include "Platform.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace vqk::platform;
 
@@ -73,4 +79,124 @@ TEST (Platform, LinuxNameLimitCountsBytesOfUtf8)
                            Case { juce::String::repeatedString (e, 127) + "a", true },
                            Case { juce::String::repeatedString (e, 128), false } })
         EXPECT_EQ (fitsFileNameLimit (c.name), c.fits) << c.name.getNumBytesAsUTF8() << " bytes";
+}
+
+namespace
+{
+    /** A fresh folder under the system's temporary folder, deleted with what it holds. */
+    struct ScratchFolder
+    {
+        ScratchFolder() { folder.createDirectory(); }
+        ~ScratchFolder() { folder.deleteRecursively(); }
+
+        const juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                      .getChildFile ("vqk-platform-" + juce::Uuid().toString()) };
+    };
+}
+
+TEST (Platform, AFolderThatOthersMakeAtTheSameMomentCountsAsMade)
+{
+    // Two instances that convert their first set at the same moment both make the stored sets'
+    // folders; the one that loses the race between the check and the mkdir has them as well.
+    const ScratchFolder scratch;
+    constexpr int numThreads = 8;
+    std::atomic<int> failures { 0 };
+
+    for (int round = 0; round < 50; ++round)
+    {
+        const auto folder = scratch.folder.getChildFile (juce::String (round) + "/Vqk/Jrqvelune/HRTFs");
+        std::atomic<int> ready { 0 };
+        std::vector<std::thread> threads;
+
+        for (int t = 0; t < numThreads; ++t)
+        {
+            threads.emplace_back ([&]
+            {
+                for (++ready; ready.load() < numThreads;)
+                    std::this_thread::yield();
+
+                if (! createFolder (folder))
+                    ++failures;
+            });
+        }
+
+        for (auto& thread : threads)
+            thread.join();
+
+        ASSERT_TRUE (folder.isDirectory());
+    }
+
+    EXPECT_EQ (failures.load(), 0);
+    EXPECT_FALSE (createFolder (juce::File()));
+
+    // A file in the way is not a folder.
+    const auto file = scratch.folder.getChildFile ("file");
+    ASSERT_TRUE (file.replaceWithText ("x"));
+    EXPECT_FALSE (createFolder (file.getChildFile ("below")));
+}
+
+TEST (Platform, TwoFoldersAreExchangedInOneStep)
+{
+    const ScratchFolder scratch;
+    const auto a = scratch.folder.getChildFile ("a"), b = scratch.folder.getChildFile ("b");
+    ASSERT_TRUE (a.getChildFile ("old.txt").create().wasOk());
+    ASSERT_TRUE (b.getChildFile ("new.txt").create().wasOk());
+
+    ASSERT_TRUE (exchangePaths (a, b));
+    EXPECT_TRUE (a.getChildFile ("new.txt").existsAsFile());
+    EXPECT_TRUE (b.getChildFile ("old.txt").existsAsFile());
+    EXPECT_EQ (a.getNumberOfChildFiles (juce::File::findFiles) + b.getNumberOfChildFiles (juce::File::findFiles), 2);
+
+    // Nothing to exchange with: nothing changes.
+    const auto missing = scratch.folder.getChildFile ("missing");
+    EXPECT_FALSE (exchangePaths (a, missing));
+    EXPECT_TRUE (a.getChildFile ("new.txt").existsAsFile());
+    EXPECT_FALSE (missing.exists());
+}
+
+TEST (Platform, AFileLockExcludesEveryOtherHolderUntilItIsReleased)
+{
+    const ScratchFolder scratch;
+    const auto lockFile = scratch.folder.getChildFile (".lock");
+    using Attempt = FileLock::Attempt;
+
+    {
+        FileLock first (lockFile), second (lockFile);
+        ASSERT_EQ (first.tryLock(), Attempt::taken);
+        EXPECT_TRUE (lockFile.existsAsFile());
+        EXPECT_EQ (first.tryLock(), Attempt::taken);
+        EXPECT_EQ (second.tryLock(), Attempt::heldElsewhere) << "another holder in the same process";
+
+        first.unlock();
+        EXPECT_EQ (second.tryLock(), Attempt::taken);
+    }
+
+    // Another process: it cannot take the lock held here, and a lock it holds is released
+    // when it ends without letting go.
+    const auto tryInChild = [&lockFile] (bool holdUntilExit)
+    {
+        const auto pid = fork();
+
+        if (pid == 0)
+        {
+            FileLock child (lockFile);
+            const auto attempt = child.tryLock();
+            _exit (attempt == Attempt::taken ? (holdUntilExit ? 10 : 0) : attempt == Attempt::heldElsewhere ? 1 : 2);
+        }
+
+        int status = 0;
+        waitpid (pid, &status, 0);
+        return WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+    };
+
+    FileLock here (lockFile);
+    ASSERT_EQ (here.tryLock(), Attempt::taken);
+    EXPECT_EQ (tryInChild (false), 1);
+    here.unlock();
+
+    EXPECT_EQ (tryInChild (true), 10);
+    EXPECT_EQ (here.tryLock(), Attempt::taken);
+
+    // A lock file that cannot be made.
+    EXPECT_EQ (FileLock (scratch.folder.getChildFile ("missing/.lock")).tryLock(), Attempt::failed);
 }

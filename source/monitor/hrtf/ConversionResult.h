@@ -20,7 +20,8 @@ namespace vqk::hrtf
 
         /** A filter file or the folder it is written into could not be created or written,
             or the finished set could not be put in place of the set's folder (something
-            other than a folder has the set's name, for instance). The stored sets are as
+            other than a folder has the set's name, for instance), or another conversion kept
+            the stored sets' folder locked for over a minute. The stored sets are as
             they were: nothing of this run is left, and a set of that name keeps its files. */
         fileWriteFailed = 3,
 

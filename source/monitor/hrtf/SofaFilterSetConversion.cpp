@@ -1,6 +1,7 @@
 #include "SofaFilterSetConversion.h"
 #include "FilterSetDesigner.h"
 #include "FilterSetFileWriter.h"
+#include "FilterSetFolders.h"
 #include "Platform.h"
 #include "SofaHrirInterpolator.h"
 
@@ -8,18 +9,6 @@ namespace vqk::hrtf
 {
 namespace
 {
-    // Both lie beside the set folders under names that isValidSetName refuses, so the loader
-    // and the manager never take them for a set. They are named after the set, so that what
-    // an interrupted run left behind goes with the next conversion of that set.
-    juce::String stagingFolderName (const juce::String& setName)  { return "~" + setName + ".converting"; }
-    juce::String replacedFolderName (const juce::String& setName) { return "~" + setName + ".replaced"; }
-
-    juce::File folderIn (const juce::File& hrtfsFolder, const juce::String& name)
-    {
-        // getChildFile would take a name that starts with '~' for a path in a home folder.
-        return juce::File (juce::File::addTrailingSeparator (hrtfsFolder.getFullPathName()) + name);
-    }
-
     /** True when every name that converting the set creates fits the file system's limit on
         one name, the temporary files that the files are written through included. */
     bool namesFitFileSystem (const juce::String& setName)
@@ -45,6 +34,33 @@ namespace
         return true;
     }
 
+    /** Waits until this run holds the stored sets' lock. Another run holds it only while it
+        writes its files, for well under a second; a cancel ends the wait, and so does a
+        holder that does not let go within a minute (a process that hangs). */
+    int lockStoredSets (platform::FileLock& lock, const std::function<bool()>& shouldCancel)
+    {
+        constexpr juce::uint32 longestWaitMs = 60000;
+        const auto start = juce::Time::getMillisecondCounter();
+
+        for (;;)
+        {
+            switch (lock.tryLock())
+            {
+                case platform::FileLock::Attempt::taken:         return conversionSucceeded;
+                case platform::FileLock::Attempt::failed:        return fileWriteFailed;
+                case platform::FileLock::Attempt::heldElsewhere: break;
+            }
+
+            if (shouldCancel != nullptr && shouldCancel())
+                return conversionCancelled;
+
+            if (juce::Time::getMillisecondCounter() - start > longestWaitMs)
+                return fileWriteFailed;
+
+            juce::Thread::sleep (5);
+        }
+    }
+
     int writeStagedSet (const juce::File& staging, const juce::String& setName, std::vector<DecoderFilterSet>& sets,
                         float gain, const std::function<bool()>& shouldCancel)
     {
@@ -68,34 +84,40 @@ namespace
         return conversionSucceeded;
     }
 
-    /** Puts the staged set in place of the set's folder. On failure the set's folder is as it
-        was and the staging folder is still there. */
-    bool replaceSetFolder (const juce::File& setFolder, const juce::File& staging, const juce::File& replaced)
+    /** Writes the designed set into the stored sets' folder and puts it in the place of the
+        set's folder. Every conversion, in this process or another, does this only while it
+        holds the stored sets' lock: the staging and replaced folders of a set are then this
+        run's alone, so what is found in them was left by a run that ended early, and may go. */
+    int storeFilterSets (const juce::File& hrtfsFolder, const juce::String& setName, std::vector<DecoderFilterSet>& sets,
+                         float gain, const std::function<bool()>& shouldCancel)
     {
-        // Whatever else has the set's name is not a set, and not ours to delete.
-        if (setFolder.exists() && ! setFolder.isDirectory())
-            return false;
+        // Another instance may make the folder at the same moment.
+        if (! platform::createFolder (hrtfsFolder))
+            return fileWriteFailed;
 
-        if (replaced.exists() && ! replaced.deleteRecursively())
-            return false;
+        platform::FileLock lock (storedSetsLockFile (hrtfsFolder));
 
-        const auto hadSet = setFolder.exists();
+        if (const auto locked = lockStoredSets (lock, shouldCancel); locked != conversionSucceeded)
+            return locked;
 
-        if (hadSet && ! setFolder.moveFileTo (replaced))
-            return false;
+        const auto setFolder = filterSetFolder (hrtfsFolder, setName);
+        const auto staging = stagingFolder (hrtfsFolder, setName);
+        const auto replaced = replacedFolder (hrtfsFolder, setName);
 
-        if (! staging.moveFileTo (setFolder))
-        {
-            if (hadSet)
-                replaced.moveFileTo (setFolder);
+        // A run that ended between moving the set's folder aside and moving the new one in
+        // left the set there: it goes back, so that a failure of this run leaves it in place.
+        if (! setFolder.exists() && replaced.isDirectory())
+            replaced.moveFileTo (setFolder);
 
-            return false;
-        }
+        auto result = writeStagedSet (staging, setName, sets, gain, shouldCancel);
 
-        // The new set is in place; an old folder that resists stays hidden until the next
-        // conversion of the set removes it.
-        replaced.deleteRecursively();
-        return true;
+        if (result == conversionSucceeded && ! replaceSetFolder (setFolder, staging, replaced))
+            result = fileWriteFailed;
+
+        if (result != conversionSucceeded)
+            staging.deleteRecursively();
+
+        return result;
     }
 }
 
@@ -128,16 +150,6 @@ int convertSofaToFilterSets (SofaHrirInterpolator& interpolator, const juce::Str
     if (gainApplied != nullptr)
         *gainApplied = gain;
 
-    const auto staging = folderIn (hrtfsFolder, stagingFolderName (setName));
-    auto result = writeStagedSet (staging, setName, sets, gain, shouldCancel);
-
-    if (result == conversionSucceeded
-        && ! replaceSetFolder (setFolder, staging, folderIn (hrtfsFolder, replacedFolderName (setName))))
-        result = fileWriteFailed;
-
-    if (result != conversionSucceeded)
-        staging.deleteRecursively();
-
-    return result;
+    return storeFilterSets (hrtfsFolder, setName, sets, gain, shouldCancel);
 }
 }

@@ -22,9 +22,15 @@ namespace vqk::hrtf
 
         All filters are computed before the first file is written. The files are written into
         a staging folder beside the set folders, which only when all 50 are written takes the
-        place of the set's folder; an earlier folder of the set is then deleted, so the set's
-        folder holds exactly the new files. Any failure, and a cancel, leaves the stored sets as
-        they were: the staging folder is removed and an earlier set keeps its files.
+        place of the set's folder (see replaceSetFolder); an earlier folder of the set is then
+        deleted, so the set's folder holds exactly the new files. Any failure, and a cancel,
+        leaves the stored sets as they were: the staging folder is removed and an earlier set
+        keeps its files.
+
+        Conversions in every process write only while they hold the lock of
+        storedSetsLockFile, one after the other, so each one that succeeds has put a whole set
+        in place. A run waits for the lock while another writes, and the last to write leaves
+        its set.
 
         When any filter would exceed 24-bit full scale, the whole set is scaled by one factor
         so that its largest value just fits; gainApplied (when given) receives that factor,

@@ -1,6 +1,7 @@
 #include "FilterSetReader.h"
 
 #include "BuiltInFilterSets.h"
+#include "FilterSetFolders.h"
 #include "FilterSetNaming.h"
 
 #include <cstring>
@@ -132,11 +133,11 @@ Contents read (const Request& request)
 
     const auto file = vqk::hrtf::filterSetFile (request.hrtfsFolder, request.setName, request.tag.order, request.tag.sampleRate);
 
-    if (file == juce::File() || ! file.existsAsFile())
+    if (file == juce::File())
         return notFound (request);
 
     // One stream serves the check of the chunks and then the reader, from the start again.
-    auto stream = file.createInputStream();
+    auto stream = vqk::hrtf::openStoredSetFile (request.hrtfsFolder, request.setName, file);
 
     if (stream == nullptr || ! chunksFitTheFile (*stream) || ! stream->setPosition (0))
         return notFound (request);

@@ -6,8 +6,13 @@
  #include <windows.h>
  #include <shlobj.h>
 #else
+ #include <cerrno>
  #include <climits>
+ #include <cstdio>
+ #include <fcntl.h>
+ #include <sys/file.h>
  #include <sys/stat.h>
+ #include <unistd.h>
 #endif
 
 namespace vqk::platform
@@ -96,6 +101,57 @@ bool fitsFileNameLimit (const juce::String& name)
     const auto units = juce::CharPointer_UTF16::getBytesRequiredFor (name.getCharPointer())
                          / sizeof (juce::CharPointer_UTF16::CharType);
     return units <= maxNameUnits;
+}
+
+bool exchangePaths (const juce::File&, const juce::File&)
+{
+    // MoveFileEx replaces only files, and nothing swaps two folders in one step.
+    return false;
+}
+
+FileLock::FileLock (const juce::File& lockFile) : file (lockFile) {}
+
+FileLock::~FileLock()
+{
+    unlock();
+}
+
+FileLock::Attempt FileLock::tryLock()
+{
+    if (handle != nullptr)
+        return Attempt::taken;
+
+    const auto h = CreateFileW (file.getFullPathName().toWideCharPointer(), GENERIC_READ | GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                                FILE_ATTRIBUTE_HIDDEN, nullptr);
+
+    if (h == INVALID_HANDLE_VALUE)
+        return Attempt::failed;
+
+    // Locks of LockFileEx belong to the handle, so two handles in one process exclude each
+    // other as two processes do.
+    OVERLAPPED overlapped {};
+
+    if (! LockFileEx (h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &overlapped))
+    {
+        const auto error = GetLastError();
+        CloseHandle (h);
+        return error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING ? Attempt::heldElsewhere : Attempt::failed;
+    }
+
+    handle = h;
+    return Attempt::taken;
+}
+
+void FileLock::unlock()
+{
+    if (handle == nullptr)
+        return;
+
+    OVERLAPPED overlapped {};
+    UnlockFileEx (handle, 0, 1, 0, &overlapped);
+    CloseHandle (handle);
+    handle = nullptr;
 }
 
 #else
@@ -192,7 +248,81 @@ bool fitsFileNameLimit (const juce::String& name)
     return name.getNumBytesAsUTF8() <= (size_t) NAME_MAX;
 }
 
+bool exchangePaths (const juce::File& a, const juce::File& b)
+{
+    // glibc 2.28 and later; file systems without the exchange (some network and FUSE file
+    // systems) refuse it with EINVAL and change nothing.
+    return ::renameat2 (AT_FDCWD, a.getFullPathName().toRawUTF8(), AT_FDCWD, b.getFullPathName().toRawUTF8(),
+                        RENAME_EXCHANGE) == 0;
+}
+
+FileLock::FileLock (const juce::File& lockFile) : file (lockFile) {}
+
+FileLock::~FileLock()
+{
+    unlock();
+}
+
+FileLock::Attempt FileLock::tryLock()
+{
+    if (descriptor >= 0)
+        return Attempt::taken;
+
+    const auto fd = ::open (file.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+
+    if (fd < 0)
+        return Attempt::failed;
+
+    // flock belongs to the open file, not to the process (as fcntl's locks do), so two
+    // objects in one process exclude each other as two processes do.
+    int result;
+
+    do
+        result = ::flock (fd, LOCK_EX | LOCK_NB);
+    while (result != 0 && errno == EINTR);
+
+    if (result != 0)
+    {
+        const auto error = errno;
+        ::close (fd);
+        return error == EWOULDBLOCK ? Attempt::heldElsewhere : Attempt::failed;
+    }
+
+    descriptor = fd;
+    return Attempt::taken;
+}
+
+void FileLock::unlock()
+{
+    if (descriptor < 0)
+        return;
+
+    ::flock (descriptor, LOCK_UN);
+    ::close (descriptor);
+    descriptor = -1;
+}
+
 #endif
+
+bool createFolder (const juce::File& folder)
+{
+    if (folder == juce::File())
+        return false;
+
+    if (isDirectory (folder))
+        return true;
+
+    // File::createDirectory makes the missing folders above, but fails when one of them
+    // appears between its check and its mkdir: each level is made here, and counts as made
+    // when it is there afterwards, whoever made it.
+    const auto parent = folder.getParentDirectory();
+
+    if (parent != folder && ! createFolder (parent))
+        return false;
+
+    folder.createDirectory();
+    return isDirectory (folder);
+}
 
 HostInfo detectHost()
 {

@@ -55,4 +55,51 @@ namespace vqk::platform
     /** True when the name is short enough to be the name of one file or folder: at most 255
         UTF-16 units on Windows (NTFS), 255 bytes of UTF-8 on Linux (NAME_MAX). */
     bool fitsFileNameLimit (const juce::String& name);
+
+    /** Makes the folder and every missing folder above it. A folder that another thread or
+        process makes at the same moment counts as made: false only when the folder is not
+        there afterwards. */
+    bool createFolder (const juce::File& folder);
+
+    /** Exchanges two existing entries of one file system in one step: afterwards each path
+        names what the other named, and neither is missing at any moment (Linux: renameat2
+        with RENAME_EXCHANGE). False, with nothing changed, where the system or the file
+        system offers no such step; Windows has none. */
+    bool exchangePaths (const juce::File& a, const juce::File& b);
+
+    /** An exclusive lock on a file, respected by every thread and every process that locks
+        the same file through this class, and released by the system when the process that
+        holds it ends (Linux: flock; Windows: LockFileEx). */
+    class FileLock
+    {
+    public:
+        explicit FileLock (const juce::File& lockFile);
+
+        /** Releases the lock if it is held. */
+        ~FileLock();
+
+        enum class Attempt
+        {
+            taken,          ///< this object holds the lock (also when it held it already)
+            heldElsewhere,  ///< another object, in this process or another, holds it
+            failed          ///< the file cannot be created or opened
+        };
+
+        /** Takes the lock when no one holds it, without waiting; creates the file (not its
+            folder) when it is missing. */
+        Attempt tryLock();
+
+        void unlock();
+
+    private:
+        const juce::File file;
+
+       #if JUCE_WINDOWS
+        void* handle = nullptr;
+       #else
+        int descriptor = -1;
+       #endif
+
+        JUCE_DECLARE_NON_COPYABLE (FileLock)
+    };
 }

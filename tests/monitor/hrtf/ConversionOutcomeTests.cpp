@@ -1,16 +1,21 @@
 #include "ConversionFixture.h"
 
+#include <FilterSetFolders.h>
 #include <FilterSetNaming.h>
+#include <Platform.h>
 #include <SofaFilterSetConversion.h>
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <limits>
 #include <map>
 #include <string_view>
+#include <thread>
 
 using namespace vqk::hrtf;
 
@@ -35,9 +40,11 @@ namespace
             return hrtfs.getChildFile (set).getNumberOfChildFiles (juce::File::findFilesAndDirectories);
         }
 
-        /** Everything under the HRTFs folder: relative path to size and hash of the contents,
-            folders with a trailing '/'. */
-        std::map<juce::String, juce::String> storedContents() const
+        /** Everything under the HRTFs folder (or another): relative path to size and hash of
+            the contents, folders with a trailing '/'. */
+        std::map<juce::String, juce::String> storedContents() const { return storedContents (hrtfs); }
+
+        static std::map<juce::String, juce::String> storedContents (const juce::File& hrtfs)
         {
             std::map<juce::String, juce::String> contents;
 
@@ -237,4 +244,232 @@ TEST_F (ConversionOutcome, LoudSetIsScaledAsAWholeNotClipped)
     // The largest value of the set reaches full scale and nothing lies beyond it.
     EXPECT_GT (peak, 0.999f);
     EXPECT_LE (peak, 1.0f);
+}
+
+namespace
+{
+    /** Polls until the condition holds, for at most the given time. */
+    template <typename Condition>
+    bool waitFor (Condition&& condition, std::chrono::milliseconds timeout)
+    {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+
+        while (! condition() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+        return condition();
+    }
+}
+
+TEST_F (ConversionOutcome, OverlappingConversionsOfOneNameLeaveTheWholeSetOfARunThatSucceeded)
+{
+    // Two instances load SOFA files of the same name, which give different sets.
+    const auto folderA = scratch.get().getChildFile ("a"), folderB = scratch.get().getChildFile ("b");
+    ASSERT_TRUE (folderA.createDirectory().wasOk() && folderB.createDirectory().wasOk());
+    const auto write = [] (const juce::File& folder, int impulseAt)
+    {
+        sofaFixtures::SetDescription description;
+        description.measurements = sofaFixtures::grid (30.0, -90.0, 90.0, 30.0);
+        description.sample = [impulseAt] (int, int, int j) { return j == impulseAt ? 0.5 : 0.0; };
+        return sofaFixtures::write (folder, "ear", description).getFullPathName();
+    };
+
+    const auto pathA = write (folderA, 2), pathB = write (folderB, 3);
+
+    // What each run stores when it runs alone; the last 50 of its questions come before its
+    // 50 files.
+    std::map<juce::String, juce::String> alone[2];
+    int designQuestions = 0;
+
+    for (int run = 0; run < 2; ++run)
+    {
+        const auto folder = scratch.get().getChildFile ("alone " + juce::String (run)).getChildFile ("HRTFs");
+        int asked = 0;
+        ASSERT_EQ (convertSofaToFilterSets (interpolator, run == 0 ? pathA : pathB, folder, [&asked] { ++asked; return false; }),
+                   conversionSucceeded);
+        alone[run] = storedContents (folder);
+        designQuestions = asked - 50;
+    }
+
+    ASSERT_NE (alone[0], alone[1]);
+
+    // A stops after nine of its files until B has designed its set and begun to store it.
+    std::atomic<bool> aWrites { false }, bStores { false };
+    std::atomic<int> resultA { -99 }, resultB { -99 };
+    SofaHrirInterpolator interpolatorB { 44100.0 };
+
+    std::thread a ([&]
+    {
+        int asked = 0;
+        resultA = convertSofaToFilterSets (interpolator, pathA, hrtfs, [&]
+        {
+            ++asked;
+            aWrites = aWrites || asked > designQuestions;
+
+            if (asked == designQuestions + 10)
+                waitFor ([&] { return bStores.load(); }, std::chrono::seconds (10));
+
+            return false;
+        });
+    });
+
+    std::thread b ([&]
+    {
+        waitFor ([&] { return aWrites.load(); }, std::chrono::seconds (10));
+        int asked = 0;
+        resultB = convertSofaToFilterSets (interpolatorB, pathB, hrtfs, [&]
+        {
+            bStores = bStores || ++asked > designQuestions;
+            return false;
+        });
+    });
+
+    a.join();
+    b.join();
+    ASSERT_TRUE (bStores.load());
+
+    // Every run that reports success put a whole set in place, and what is stored is the set
+    // of one of them: nothing of the other and nothing else.
+    const auto stored = storedContents();
+    const auto isSetOf = [&] (int run, int result) { return result == conversionSucceeded && stored == alone[run]; };
+    EXPECT_TRUE (isSetOf (0, resultA) || isSetOf (1, resultB)) << resultA.load() << ", " << resultB.load() << ": "
+                                                               << stored.size() << " entries stored";
+    EXPECT_EQ (resultA.load(), conversionSucceeded);
+    EXPECT_EQ (resultB.load(), conversionSucceeded);
+}
+
+TEST_F (ConversionOutcome, WhatARunThatEndedEarlyLeftIsClearedAndASetItHadMovedAsideIsKept)
+{
+    const auto path = fixture ("ear");
+    const auto setFolder = hrtfs.getChildFile ("ear");
+    const auto staging = stagingFolder (hrtfs, "ear"), replaced = replacedFolder (hrtfs, "ear");
+    const auto oldFile = filterSetFile (hrtfs, "ear", 1, 44100);
+
+    // A run that ended while it wrote its files, with an earlier set in place.
+    ASSERT_TRUE (oldFile.create().wasOk() && oldFile.replaceWithText ("old"));
+    ASSERT_TRUE (staging.getChildFile ("ear_1_44100.wav").create().wasOk());
+    int questions = 0;
+    ASSERT_EQ (convertSofaToFilterSets (interpolator, path, hrtfs, [&questions] { ++questions; return false; }), conversionSucceeded);
+    EXPECT_EQ (storedFiles ("ear"), 50);
+    EXPECT_EQ (hrtfs.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+
+    // A run that ended between moving the set's folder aside and moving the new one in: the
+    // set goes back to its place, where a run cancelled after five of its files leaves it.
+    ASSERT_TRUE (setFolder.moveFileTo (replaced));
+    ASSERT_TRUE (staging.getChildFile ("ear_1_44100.wav").create().wasOk());
+    const auto before = storedContents();
+    const auto afterFiveFiles = questions - 50 + 5;
+    int asked = 0;
+    EXPECT_EQ (convertSofaToFilterSets (interpolator, path, hrtfs, [&] { return ++asked > afterFiveFiles; }), conversionCancelled);
+    EXPECT_EQ (storedFiles ("ear"), 50);
+    EXPECT_FALSE (staging.exists());
+    EXPECT_FALSE (replaced.exists());
+
+    std::map<juce::String, juce::String> putBack;
+
+    for (const auto& [name, contents] : before)
+        if (name.startsWith (replacedFolderName ("ear") + "/"))
+            putBack[name.replace (replacedFolderName ("ear"), "ear")] = contents;
+
+    EXPECT_EQ (storedContents(), putBack);
+}
+
+TEST_F (ConversionOutcome, AConversionWaitsForTheStoredSetsLockAndCanBeCancelledMeanwhile)
+{
+    // Another process writes into the stored sets: this run waits, asking whether to go on.
+    const auto path = fixture ("ear");
+    ASSERT_TRUE (hrtfs.createDirectory().wasOk());
+    vqk::platform::FileLock other (storedSetsLockFile (hrtfs));
+    ASSERT_EQ (other.tryLock(), vqk::platform::FileLock::Attempt::taken);
+
+    int asked = 0;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ (convertSofaToFilterSets (interpolator, path, hrtfs, [&asked] { return ++asked > 200; }), conversionCancelled);
+    EXPECT_GT (std::chrono::steady_clock::now() - start, std::chrono::milliseconds (100)) << "it waited";
+    EXPECT_EQ (hrtfs.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+
+    other.unlock();
+    EXPECT_EQ (convertSofaToFilterSets (interpolator, path, hrtfs), conversionSucceeded);
+    EXPECT_EQ (storedFiles ("ear"), 50);
+}
+
+TEST_F (ConversionOutcome, ASetConvertedAgainIsNeverMissing)
+{
+    const auto path = fixture ("ear");
+    ASSERT_EQ (convertSofaToFilterSets (interpolator, path, hrtfs), conversionSucceeded);
+
+    // Where this file system cannot exchange two folders in one step, readers of stored sets
+    // wait while the new folder is moved in; everyone else sees the file at every moment.
+    const auto probeA = scratch.get().getChildFile ("probe a"), probeB = scratch.get().getChildFile ("probe b");
+    ASSERT_TRUE (probeA.createDirectory().wasOk() && probeB.createDirectory().wasOk());
+    const auto inOneStep = vqk::platform::exchangePaths (probeA, probeB);
+
+    const auto watched = filterSetFile (hrtfs, "ear", 1, 48000);
+    std::atomic<bool> done { false };
+    std::atomic<int> looks { 0 }, misses { 0 };
+
+    std::thread looker ([&]
+    {
+        while (! done)
+        {
+            const auto found = inOneStep ? watched.existsAsFile() : openStoredSetFile (hrtfs, "ear", watched) != nullptr;
+            misses += found ? 0 : 1;
+            ++looks;
+        }
+    });
+
+    for (int n = 0; n < 8; ++n)
+        EXPECT_EQ (convertSofaToFilterSets (interpolator, path, hrtfs), conversionSucceeded);
+
+    done = true;
+    looker.join();
+    EXPECT_EQ (misses.load(), 0) << "in " << looks.load() << " looks" << (inOneStep ? "" : ", through the readers' wait");
+    EXPECT_EQ (storedFiles ("ear"), 50);
+    EXPECT_EQ (hrtfs.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+}
+
+TEST_F (ConversionOutcome, WhereFoldersAreReplacedInTwoMovesAReaderWaitsForTheNewOne)
+{
+    // As where the system has no exchange of two folders: the old one aside, the new one in.
+    const auto setFolder = hrtfs.getChildFile ("ear");
+    const auto file = filterSetFile (hrtfs, "ear", 1, 48000);
+    ASSERT_TRUE (file.create().wasOk() && file.replaceWithText ("filters"));
+    const auto staging = stagingFolder (hrtfs, "ear"), replaced = replacedFolder (hrtfs, "ear");
+
+    std::atomic<bool> done { false };
+    std::atomic<int> misses { 0 }, looks { 0 };
+
+    std::thread looker ([&]
+    {
+        while (! done)
+        {
+            misses += openStoredSetFile (hrtfs, "ear", file) != nullptr ? 0 : 1;
+            ++looks;
+        }
+    });
+
+    for (int n = 0; n < 500; ++n)
+    {
+        ASSERT_TRUE (staging.createDirectory().wasOk() && file.copyFileTo (staging.getChildFile (file.getFileName())));
+        ASSERT_TRUE (replaceSetFolder (setFolder, staging, replaced, FolderSwap::inTwoMoves));
+    }
+
+    done = true;
+    looker.join();
+    EXPECT_EQ (misses.load(), 0) << "in " << looks.load() << " looks";
+    EXPECT_FALSE (staging.exists());
+    EXPECT_FALSE (replaced.exists());
+
+    // A file that the set does not have is not waited for; one of a set moved aside for good
+    // (its run ended between the moves) is, but only for a moment.
+    const auto absent = filterSetFile (hrtfs, "ear", 2, 48000);
+    auto start = juce::Time::getMillisecondCounter();
+    EXPECT_EQ (openStoredSetFile (hrtfs, "ear", absent), nullptr);
+    EXPECT_LT (juce::Time::getMillisecondCounter() - start, (juce::uint32) replacementWaitMs);
+
+    ASSERT_TRUE (setFolder.moveFileTo (replaced));
+    start = juce::Time::getMillisecondCounter();
+    EXPECT_EQ (openStoredSetFile (hrtfs, "ear", file), nullptr);
+    EXPECT_GE (juce::Time::getMillisecondCounter() - start, (juce::uint32) replacementWaitMs);
+    EXPECT_LT (juce::Time::getMillisecondCounter() - start, (juce::uint32) (10 * replacementWaitMs));
 }
