@@ -27,11 +27,9 @@ TEST (Platform, LinuxExecutablesCarryNoVersion)
     EXPECT_EQ (executableMajorVersion (juce::File::getSpecialLocation (juce::File::currentExecutableFile)), 0);
 }
 
-TEST (Platform, FoldersFollowXdgRules)
+namespace
 {
-    const auto home = userProfileFolder();
-    ASSERT_NE (home, juce::File());
-
+    /** Puts an environment variable back as it was. */
     struct SavedVariable
     {
         explicit SavedVariable (const char* n) : name (n), had (std::getenv (n) != nullptr), value (had ? std::getenv (n) : "") {}
@@ -41,6 +39,22 @@ TEST (Platform, FoldersFollowXdgRules)
         std::string value;
     };
 
+    /** A fresh folder under the system's temporary folder, deleted with what it holds. */
+    struct ScratchFolder
+    {
+        ScratchFolder() { folder.createDirectory(); }
+        ~ScratchFolder() { folder.deleteRecursively(); }
+
+        const juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                      .getChildFile ("vqk-platform-" + juce::Uuid().toString()) };
+    };
+}
+
+TEST (Platform, FoldersFollowXdgRules)
+{
+    const auto home = userProfileFolder();
+    ASSERT_NE (home, juce::File());
+
     const SavedVariable config ("XDG_CONFIG_HOME"), desktop ("XDG_DESKTOP_DIR");
 
     setenv ("XDG_CONFIG_HOME", "/tmp/vqk-config", 1);
@@ -48,11 +62,45 @@ TEST (Platform, FoldersFollowXdgRules)
     EXPECT_EQ (applicationDataFolder(), juce::File ("/tmp/vqk-config"));
     EXPECT_EQ (desktopFolder(), juce::File ("/tmp/vqk-desktop"));
 
-    // Relative values are ignored, as the XDG rules say.
-    setenv ("XDG_CONFIG_HOME", "relative/config", 1);
+    // Relative values are ignored, as the XDG rules say; so is one that starts with '~'.
+    for (const auto* relative : { "relative/config", "~nosuchuser/cfg", "~/cfg" })
+    {
+        setenv ("XDG_CONFIG_HOME", relative, 1);
+        setenv ("XDG_DESKTOP_DIR", relative, 1);
+        EXPECT_EQ (applicationDataFolder(), home.getChildFile (".config")) << relative;
+        EXPECT_TRUE (desktopFolder().isAChildOf (home) || desktopFolder() == home) << relative;
+    }
+}
+
+TEST (Platform, ADesktopNamedInUserDirsIsUnknownWithoutAHomeAndWhenNotAbsolute)
+{
+    const SavedVariable homeVariable ("HOME"), config ("XDG_CONFIG_HOME"), desktop ("XDG_DESKTOP_DIR");
+    const ScratchFolder scratch;
+    setenv ("XDG_CONFIG_HOME", scratch.folder.getFullPathName().toRawUTF8(), 1);
     unsetenv ("XDG_DESKTOP_DIR");
-    EXPECT_EQ (applicationDataFolder(), home.getChildFile (".config"));
-    EXPECT_TRUE (desktopFolder().isAChildOf (home) || desktopFolder() == home);
+
+    struct Case { const char* home; const char* line; juce::File desktop; };
+    const auto homeFolder = scratch.folder.getChildFile ("home");
+
+    for (const auto& c : { Case { "", "XDG_DESKTOP_DIR=\"$HOME/Desktop\"", {} },
+                           Case { "", "XDG_DESKTOP_DIR=\"$HOME\"", {} },
+                           Case { "", "XDG_DESKTOP_DIR=\"/srv/desk\"", juce::File ("/srv/desk") },
+                           Case { "", "XDG_DESKTOP_DIR=\"~nosuchuser/desk\"", {} },
+                           Case { nullptr, "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"", homeFolder.getChildFile ("Schreibtisch") },
+                           Case { nullptr, "XDG_DESKTOP_DIR=\"~nosuchuser/desk\"", homeFolder.getChildFile ("Desktop") } })
+    {
+        setenv ("HOME", c.home != nullptr ? c.home : homeFolder.getFullPathName().toRawUTF8(), 1);
+        ASSERT_TRUE (scratch.folder.getChildFile ("user-dirs.dirs")
+                         .replaceWithText ("# written by xdg-user-dirs-update\nXDG_MUSIC_DIR=\"$HOME/Music\"\n" + juce::String (c.line) + "\n"));
+        EXPECT_EQ (desktopFolder(), c.desktop) << "HOME " << (c.home != nullptr ? "empty" : "set") << ", " << c.line;
+    }
+}
+
+TEST (Platform, FileNamesCompareAsTheFileSystemComparesThem)
+{
+    EXPECT_TRUE (sameFileName ("MyHead", "MyHead"));
+    EXPECT_FALSE (sameFileName ("MyHead", "myhead")) << "Linux file systems tell letter cases apart";
+    EXPECT_FALSE (sameFileName ("MyHead", "MyHead "));
 }
 
 TEST (Platform, ExistenceAndDirectories)
@@ -79,19 +127,6 @@ TEST (Platform, LinuxNameLimitCountsBytesOfUtf8)
                            Case { juce::String::repeatedString (e, 127) + "a", true },
                            Case { juce::String::repeatedString (e, 128), false } })
         EXPECT_EQ (fitsFileNameLimit (c.name), c.fits) << c.name.getNumBytesAsUTF8() << " bytes";
-}
-
-namespace
-{
-    /** A fresh folder under the system's temporary folder, deleted with what it holds. */
-    struct ScratchFolder
-    {
-        ScratchFolder() { folder.createDirectory(); }
-        ~ScratchFolder() { folder.deleteRecursively(); }
-
-        const juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                      .getChildFile ("vqk-platform-" + juce::Uuid().toString()) };
-    };
 }
 
 TEST (Platform, AFolderThatOthersMakeAtTheSameMomentCountsAsMade)

@@ -7,8 +7,19 @@
 #include "Platform.h"
 #include "ProductIdentity.h"
 
+#include <algorithm>
+
 namespace
 {
+    /** The order of the stored sets in the list: natural order (numbers by value, letter case
+        aside), and names that differ only in letter case by their characters, so that every
+        editor lists them alike. */
+    bool comesBefore (const juce::String& a, const juce::String& b)
+    {
+        const auto natural = a.compareNatural (b);
+        return natural != 0 ? natural < 0 : a.compare (b) < 0;
+    }
+
     /** The stored sets' names, sorted. A folder whose name the loader would refuse, or that
         the built-in set would shadow, is left out. */
     juce::StringArray storedSetNames (const juce::File& hrtfsFolder, const juce::String& builtInName)
@@ -26,7 +37,7 @@ namespace
                 names.add (name);
         }
 
-        names.sortNatural();
+        std::sort (names.begin(), names.end(), comesBefore);
         return names;
     }
 
@@ -232,21 +243,40 @@ void HrtfManager::collectFinishedConversion()
 
 void HrtfManager::addSetName (const juce::String& name)
 {
-    if (hrtfNames.contains (name, true))
-        return;
+    // Set names compare as the file system compares folder names, so that the list shows
+    // what a newly opened editor would list: where letter case counts, "MyHead" beside
+    // "myhead" is another set; where it does not, the converted set took the place of the
+    // listed one, under its new name. The built-in set, last, is not a folder.
+    const auto storedSets = hrtfNames.size() - 1;
+    auto selected = selectedHrtf;
+
+    for (int i = 0; i < storedSets; ++i)
+    {
+        if (! vqk::platform::sameFileName (hrtfNames[i], name))
+            continue;
+
+        if (hrtfNames[i] == name)
+            return;
+
+        if (selected == hrtfNames[i])
+            selected = name;
+
+        hrtfNames.remove (i);
+        break;
+    }
 
     // Among the stored sets, in order; the built-in set stays last.
     auto index = 0;
 
-    while (index < hrtfNames.size() - 1 && hrtfNames[index].compareNatural (name) < 0)
+    while (index < hrtfNames.size() - 1 && comesBefore (hrtfNames[index], name))
         ++index;
 
     hrtfNames.insert (index, name);
     hrtfList.updateContent();
 
     // The list selects by row: keep the selection on the set it was on.
-    if (selectedHrtf.isNotEmpty())
-        hrtfList.selectRow (hrtfNames.indexOf (selectedHrtf));
+    if (selected.isNotEmpty())
+        hrtfList.selectRow (hrtfNames.indexOf (selected));
 
     hrtfList.repaint();
 }

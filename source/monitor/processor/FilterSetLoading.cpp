@@ -13,6 +13,7 @@
 
 #include "FilterSetReader.h"
 #include "HalvenorProcessorThreads.h"
+#include "Platform.h"
 
 //==============================================================================
 FilterSetTag HalvenorAudioProcessor::wantedFilterSetTag() const noexcept
@@ -142,6 +143,21 @@ void HalvenorAudioProcessor::setCurrentHrtfName (const juce::String& name, bool 
         currentHrtfName = name;
         ++nameGeneration;
     }
+}
+
+void HalvenorAudioProcessor::readSetAgainIfInUse (const juce::String& setName)
+{
+    {
+        const juce::ScopedLock sl (nameLock);
+
+        // The set in use under any name that the file system takes for the same folder.
+        if (! vqk::platform::sameFileName (currentHrtfName, setName))
+            return;
+
+        ++nameGeneration;
+    }
+
+    filterSetLoader->notify();
 }
 
 juce::String HalvenorAudioProcessor::getCurrentHrtfName() const

@@ -199,6 +199,11 @@ void HalvenorAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockS
         lastOrder = ceiling;
     }
 
+    // What the editor names (the order in texts and badge) is the order looked up, also
+    // before the first block.
+    if (ceiling >= 1 && currentOrder > ceiling)
+        currentOrder = ceiling;
+
     delete pendingSet.exchange (nullptr);
 
     if (auto set = readWantedFilterSet())

@@ -199,6 +199,10 @@ private:
     void installPendingFilterSet() noexcept;
     /** The UHJ FIR method's filters at a supported rate; null when they cannot be made. */
     std::unique_ptr<ConvolutionSet> makeUhjFirSet (int sampleRate) const noexcept;
+    /** Makes the loader read the set in use again when it has the given name: its files have
+        just been converted anew. */
+    void readSetAgainIfInUse (const juce::String& setName);
+
     /** Names the wanted set; a new name, or readAgain, makes the loader read it. */
     void setCurrentHrtfName (const juce::String& name, bool readAgain = false);
 

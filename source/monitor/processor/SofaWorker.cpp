@@ -69,6 +69,11 @@ void HalvenorAudioProcessor::run()
         const auto path = getSofaPath();
         const auto result = runConversion (path);
 
+        // New files of the set in use are read as "Use HRTF" would read them: a set that was
+        // missing then plays.
+        if (result == vqk::hrtf::conversionSucceeded)
+            readSetAgainIfInUse (vqk::hrtf::setNameFromPath (path));
+
         // Saved with the state from here (getStateInformation).
         {
             const juce::ScopedLock sl (nameLock);

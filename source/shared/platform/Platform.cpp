@@ -103,6 +103,12 @@ bool fitsFileNameLimit (const juce::String& name)
     return units <= maxNameUnits;
 }
 
+bool sameFileName (const juce::String& a, const juce::String& b)
+{
+    // NTFS compares names by their upper-case forms, as CompareStringOrdinal does.
+    return CompareStringOrdinal (a.toWideCharPointer(), -1, b.toWideCharPointer(), -1, TRUE) == CSTR_EQUAL;
+}
+
 bool exchangePaths (const juce::File&, const juce::File&)
 {
     // MoveFileEx replaces only files, and nothing swaps two folders in one step.
@@ -172,12 +178,18 @@ juce::File userProfileFolder()
     return juce::File::getSpecialLocation (juce::File::userHomeDirectory);
 }
 
+/** The XDG rules take only absolute paths. The framework counts a leading '~' as absolute
+    too, and would look up a user of the name that follows it. */
+static bool isXdgAbsolutePath (const juce::String& path)
+{
+    return path.startsWithChar ('/');
+}
+
 static juce::File absoluteFolderFromEnvironment (const char* name)
 {
     const auto value = juce::SystemStats::getEnvironmentVariable (name, {});
 
-    // The XDG rules ignore relative paths.
-    if (value.isNotEmpty() && juce::File::isAbsolutePath (value))
+    if (isXdgAbsolutePath (value))
         return juce::File (value);
 
     return {};
@@ -200,7 +212,8 @@ juce::File desktopFolder()
     const auto home = userProfileFolder();
 
     // xdg-user-dirs keeps the user's choice in user-dirs.dirs as XDG_DESKTOP_DIR="$HOME/...".
-    const auto userDirs = applicationDataFolder().getChildFile ("user-dirs.dirs");
+    const auto config = applicationDataFolder();
+    const auto userDirs = config == juce::File() ? juce::File() : config.getChildFile ("user-dirs.dirs");
 
     if (userDirs.existsAsFile())
     {
@@ -216,13 +229,15 @@ juce::File desktopFolder()
 
             auto value = line.fromFirstOccurrenceOf ("=", false, false).trim().unquoted();
 
+            // Without a home folder, a value relative to it names no folder at all (and the
+            // framework would make "/Desktop" of it).
             if (value.startsWith ("$HOME/"))
-                return home.getChildFile (value.substring (6));
+                return home == juce::File() ? juce::File() : home.getChildFile (value.substring (6));
 
             if (value == "$HOME")
                 return home;
 
-            if (juce::File::isAbsolutePath (value))
+            if (isXdgAbsolutePath (value))
                 return juce::File (value);
         }
     }
@@ -246,6 +261,12 @@ bool fitsFileNameLimit (const juce::String& name)
 {
     // Linux file systems count the bytes of the name as it is passed to them, in UTF-8.
     return name.getNumBytesAsUTF8() <= (size_t) NAME_MAX;
+}
+
+bool sameFileName (const juce::String& a, const juce::String& b)
+{
+    // Linux file systems compare the bytes of names: "MyHead" and "myhead" are two folders.
+    return a == b;
 }
 
 bool exchangePaths (const juce::File& a, const juce::File& b)

@@ -39,7 +39,8 @@ namespace vqk::platform
     juce::File applicationDataFolder();
 
     /** The user's desktop folder (Windows: CSIDL_DESKTOPDIRECTORY; Linux: XDG_DESKTOP_DIR,
-        else ~/Desktop). Not created. */
+        else ~/Desktop). Not created; an invalid File when it cannot be told (no home folder
+        for a value relative to it). */
     juce::File desktopFolder();
 
     /** The user's profile (home) folder. */
@@ -55,6 +56,11 @@ namespace vqk::platform
     /** True when the name is short enough to be the name of one file or folder: at most 255
         UTF-16 units on Windows (NTFS), 255 bytes of UTF-8 on Linux (NAME_MAX). */
     bool fitsFileNameLimit (const juce::String& name);
+
+    /** True when the two names name the same file or folder in one folder, compared as this
+        platform's file system compares names: exactly on Linux, without regard to letter case
+        on Windows. */
+    bool sameFileName (const juce::String& a, const juce::String& b);
 
     /** Makes the folder and every missing folder above it. A folder that another thread or
         process makes at the same moment counts as made: false only when the folder is not

@@ -311,6 +311,32 @@ TEST_F (TarveluneEditorTest, AMissingFilterSetIsReported)
     EXPECT_TRUE (Access::statusLabel (manager()).isVisible());
 }
 
+// A host with a 3rd-order track and its transport stopped: no block has run, and the set in
+// use has its 7th-order file alone.
+TEST_F (TarveluneEditorTest, BeforeTheFirstBlockTheOrderThatWasLookedUpIsNamed)
+{
+    appData.writeSet ("MyHead", 7, 48000, 64, 16, [] (int c, int i) { return i == 0 && c == 0 ? 0.5f : 0.0f; });
+    processor = std::make_unique<HalvenorAudioProcessor> (rulesFor (vqk::platform::HostKind::steinberg, 12));
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (MonitorBusRules::ambisonicBus (3));
+    layout.outputBuses.add (juce::AudioChannelSet::stereo());
+    ASSERT_TRUE (processor->setBusesLayout (layout));
+    setParameter (*processor, "method", 3.0f);
+    restoreStateNaming (*processor, "MyHead");
+    processor->setRateAndBufferSizeDetails (48000.0, 256);
+    processor->prepareToPlay (48000.0, 256);
+
+    auto& e = makeEditor();
+    tick();
+    EXPECT_EQ (processor->currentOrder.load(), 3);
+    EXPECT_EQ (Access::orderDisplay (e).order, 3);
+    EXPECT_TRUE (Access::hrtfMissingLabel (e).isVisible());
+    EXPECT_EQ (Access::hrtfMissingLabel (e).getText(),
+               "HRTF is not available for order 3. Output silenced. Please reload .sofa file to generate HRTF.");
+    EXPECT_EQ (Access::statusLabel (manager()).getText(),
+               "MyHead not available for order 3. Output silenced. Reload .sofa file or load another HRTF.");
+}
+
 TEST_F (TarveluneEditorTest, OrderBadgeFollowsTheDetectedOrder)
 {
     makeProcessor (0);

@@ -2,6 +2,7 @@
 
 #include "ComponentSnapshots.h"
 #include "ConversionResult.h"
+#include "FilterSetNaming.h"
 #include "KitSheet.h"
 #include "Palette.h"
 #include "PixelProbes.h"
@@ -203,6 +204,73 @@ TEST_F (TarveluneEditorTest, ConvertsASofaFileThroughTheManager)
     Access::hrtfList (manager()).selectRow (rowOf (manager(), "MIT_KEMAR_normal_pinna"));
     manager().buttonClicked (&Access::useButton (manager()));
     EXPECT_EQ (savedAttribute (*processor, "currentHRTF"), "MIT_KEMAR_normal_pinna");
+}
+
+namespace
+{
+    /** Puts a conversion in place of the SOFA conversion that writes, for the file's set name,
+        the 1st-order file at 48 kHz alone, at once, and succeeds. */
+    void convertQuickly (HalvenorAudioProcessor& p, const TemporaryAppData& appData)
+    {
+        HalvenorProcessorTestAccess::replaceConversion (p, [&appData] (SofaHrirInterpolator&, const juce::String& path,
+                                                                       const juce::File&, const std::function<bool()>&)
+        {
+            appData.writeSet (vqk::hrtf::setNameFromPath (path), 1, 48000, 4, 16, filterTap);
+            return 0;
+        });
+    }
+}
+
+// On Linux "MyHead" and "myhead" are two folders, so two sets.
+TEST_F (TarveluneEditorTest, AConvertedSetIsListedAsANewEditorListsItBesideOneThatDiffersInLetterCase)
+{
+    makeSetFolders (appData, { "myhead" });
+    makeEditor();
+    convertQuickly (*processor, appData);
+
+    manager().onHrtfFileChosen (appData.root.getChildFile ("MyHead.sofa"));
+    ASSERT_TRUE (waitForConversion (10));
+    tick();
+    EXPECT_FALSE (Access::failureNotice (manager()).isVisible());
+    const auto listed = Access::hrtfNames (manager());
+    EXPECT_EQ (listed.joinIntoString (", "), names ({ "MyHead", "myhead", builtInName }).joinIntoString (", "));
+
+    makeEditor();
+    EXPECT_EQ (Access::hrtfNames (manager()).joinIntoString (", "), listed.joinIntoString (", "));
+}
+
+// A project opened on a machine without its set: both texts ask for the SOFA file to be
+// loaded again, and doing so makes the set play.
+TEST_F (TarveluneEditorTest, ConvertingTheMissingSetInUseMakesItPlay)
+{
+    makeProcessor (3);
+    restoreStateNaming (*processor, "MyHead");
+    auto& e = makeEditor();
+    convertQuickly (*processor, appData);
+
+    auto out = runUntilSettled (*processor, 256, firstOrderImpulses);
+    tick();
+    ASSERT_TRUE (Access::hrtfMissingLabel (e).isVisible());
+    ASSERT_TRUE (Access::statusLabel (manager()).isVisible());
+    ASSERT_EQ (out.getMagnitude (0, 256), 0.0f);
+
+    // Another set's conversion changes nothing in what plays: choosing it is "Use HRTF"'s job.
+    // The set in use is then read again, as "Use HRTF" would.
+    for (const auto* name : { "Other", "MyHead" })
+    {
+        manager().onHrtfFileChosen (appData.root.getChildFile (juce::String (name) + ".sofa"));
+        ASSERT_TRUE (waitForConversion (10)) << name;
+        tick();
+        out = runUntilSettled (*processor, 256, firstOrderImpulses);
+        tick();
+
+        const auto plays = juce::String (name) == "MyHead";
+        EXPECT_EQ (processor->getCurrentHrtfName(), "MyHead") << name;
+        EXPECT_EQ (out.getMagnitude (0, 256) > 0.0f, plays) << name;
+        EXPECT_EQ (processor->hrtfLoadedFromFile(), plays) << name;
+        EXPECT_EQ (Access::hrtfMissingLabel (e).isVisible(), ! plays) << name;
+        EXPECT_EQ (Access::statusLabel (manager()).isVisible(), ! plays) << name;
+    }
 }
 
 namespace

@@ -10,23 +10,6 @@ using vqk::platform::HostKind;
 
 namespace
 {
-/** The processor's state with the set name (and, when given, the gain) changed, as a
-    restored project would bring it. */
-juce::MemoryBlock stateNaming (HalvenorAudioProcessor& p, const juce::String& setName, const char* gainDb = nullptr)
-{
-    juce::MemoryBlock state;
-    p.getStateInformation (state);
-    auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
-    xml->setAttribute ("currentHRTF", setName);
-
-    if (gainDb != nullptr)
-        if (auto* gain = xml->getChildByAttribute ("id", "gain_dB"))
-            gain->setAttribute ("value", gainDb);
-
-    juce::AudioProcessor::copyXmlToBinary (*xml, state);
-    return state;
-}
-
 /** A binaural processor prepared with the named set. Its input is the four 3rd-order buses
     of a plain host (order 7 until the input shows another), or for a lower inputOrder one bus
     of that order, so that prepareToPlay reads the set of that order. */
@@ -52,8 +35,7 @@ std::unique_ptr<HalvenorAudioProcessor> binauralProcessor (const juce::String& s
     p->setRateAndBufferSizeDetails (rate, block);
 
     // A restored project names the set; prepareToPlay installs it.
-    const auto state = stateNaming (*p, setName);
-    p->setStateInformation (state.getData(), (int) state.getSize());
+    restoreStateNaming (*p, setName);
 
     p->prepareToPlay (rate, block);
     return p;

@@ -81,6 +81,30 @@ inline juce::String savedAttribute (HalvenorAudioProcessor& p, const char* name)
     return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize())->getStringAttribute (name);
 }
 
+/** The processor's state with the set name (and, when given, the gain) changed, as a
+    restored project would bring it. */
+inline juce::MemoryBlock stateNaming (HalvenorAudioProcessor& p, const juce::String& setName, const char* gainDb = nullptr)
+{
+    juce::MemoryBlock state;
+    p.getStateInformation (state);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+    xml->setAttribute ("currentHRTF", setName);
+
+    if (gainDb != nullptr)
+        if (auto* gain = xml->getChildByAttribute ("id", "gain_dB"))
+            gain->setAttribute ("value", gainDb);
+
+    juce::AudioProcessor::copyXmlToBinary (*xml, state);
+    return state;
+}
+
+/** Restores a state that names the set, as opening a project does. */
+inline void restoreStateNaming (HalvenorAudioProcessor& p, const juce::String& setName)
+{
+    const auto state = stateNaming (p, setName);
+    p.setStateInformation (state.getData(), (int) state.getSize());
+}
+
 /** Polls until the condition holds, for at most the given time. */
 template <typename Condition>
 bool waitUntil (Condition&& condition, std::chrono::milliseconds timeout = std::chrono::seconds (2))
