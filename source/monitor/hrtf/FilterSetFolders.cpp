@@ -52,7 +52,17 @@ bool replaceSetFolder (const juce::File& setFolder, const juce::File& staging, c
         return true;
     }
 
-    if (! setFolder.moveFileTo (replaced))
+    // Windows refuses to move a folder while a file in it is open, as another instance's
+    // loader may hold one for a moment: the move is tried again for a second.
+    auto movedAside = setFolder.moveFileTo (replaced);
+
+    for (int attempt = 0; ! movedAside && attempt < 100; ++attempt)
+    {
+        juce::Thread::sleep (10);
+        movedAside = setFolder.moveFileTo (replaced);
+    }
+
+    if (! movedAside)
         return false;
 
     if (! staging.moveFileTo (setFolder))
@@ -62,40 +72,53 @@ bool replaceSetFolder (const juce::File& setFolder, const juce::File& staging, c
     }
 
     // The new set is in place; an old folder that resists stays hidden until the next
-    // conversion of the set removes it.
+    // conversion removes it.
     replaced.deleteRecursively();
     return true;
+}
+
+void clearWhatEndedRunsLeft (const juce::File& hrtfsFolder)
+{
+    const juce::String staged (".converting"), replaced (".replaced");
+
+    for (const auto& folder : hrtfsFolder.findChildFiles (juce::File::findDirectories, false, "~*"))
+    {
+        const auto name = folder.getFileName();
+
+        if (name.endsWith (replaced))
+        {
+            const auto setFolder = filterSetFolder (hrtfsFolder, name.substring (1, name.length() - replaced.length()));
+
+            if (setFolder != juce::File() && ! setFolder.exists() && folder.moveFileTo (setFolder))
+                continue;
+
+            folder.deleteRecursively();
+        }
+        else if (name.endsWith (staged))
+        {
+            folder.deleteRecursively();
+        }
+    }
 }
 
 std::unique_ptr<juce::FileInputStream> openStoredSetFile (const juce::File& hrtfsFolder, const juce::String& setName,
                                                           const juce::File& file)
 {
-    const auto setFolder = filterSetFolder (hrtfsFolder, setName);
-    const auto replaced = replacedFolder (hrtfsFolder, setName);
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) replacementWaitMs;
-
-    auto open = [&file]() -> std::unique_ptr<juce::FileInputStream>
+    auto open = [] (const juce::File& f) -> std::unique_ptr<juce::FileInputStream>
     {
-        if (! file.existsAsFile())
-            return nullptr;
-
-        return file.createInputStream();
+        return f.existsAsFile() ? f.createInputStream() : nullptr;
     };
 
-    for (;;)
-    {
-        if (auto stream = open())
+    if (auto stream = open (file))
+        return stream;
+
+    const auto setFolder = filterSetFolder (hrtfsFolder, setName);
+
+    if (setFolder != juce::File() && ! setFolder.isDirectory())
+        if (auto stream = open (replacedFolder (hrtfsFolder, setName).getChildFile (file.getFileName())))
             return stream;
 
-        // With the set's folder in its place a missing file stays missing. Without it, an
-        // earlier folder moved aside shows a conversion that is moving the new one in.
-        const auto beingReplaced = replaced.isDirectory() && ! setFolder.isDirectory();
-
-        // What was seen may have changed since the file was looked for: look once more.
-        if (! beingReplaced || juce::Time::getMillisecondCounter() >= deadline)
-            return open();
-
-        juce::Thread::sleep (1);
-    }
+    // The new folder may have been moved in, and the earlier one deleted, meanwhile.
+    return open (file);
 }
 }

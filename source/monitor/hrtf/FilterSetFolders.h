@@ -43,14 +43,16 @@ namespace vqk::hrtf
     bool replaceSetFolder (const juce::File& setFolder, const juce::File& staging, const juce::File& replaced,
                            FolderSwap swap = FolderSwap::inOneStepWherePossible);
 
-    /** Longest time, in milliseconds, that openStoredSetFile waits for a set that a conversion
-        is moving into place. */
-    constexpr int replacementWaitMs = 100;
+    /** Only for a conversion that holds the lock of storedSetsLockFile: every staging and
+        replaced folder in the stored sets' folder was then left by a run that ended early. A
+        set that such a run had moved aside goes back to its place, and the rest is deleted. */
+    void clearWhatEndedRunsLeft (const juce::File& hrtfsFolder);
 
     /** Opens a file of a stored set (one of filterSetFile) for reading; null when it is not
-        there or is a folder. Where a set converted again could not be exchanged in one step, its
-        folder is missing for a moment while the new one is moved in: a file looked for then is
-        waited for, at most replacementWaitMs. Never call it on the audio thread. */
+        there or is a folder. Where a set converted again could not be exchanged with its new
+        folder in one step, the set's folder is missing while the new one is moved in (or for
+        good, when that run ended in between), and its earlier folder waits under the replaced
+        name, whole: the file is then read from there. */
     std::unique_ptr<juce::FileInputStream> openStoredSetFile (const juce::File& hrtfsFolder, const juce::String& setName,
                                                               const juce::File& file);
 }

@@ -86,8 +86,8 @@ namespace
 
     /** Writes the designed set into the stored sets' folder and puts it in the place of the
         set's folder. Every conversion, in this process or another, does this only while it
-        holds the stored sets' lock: the staging and replaced folders of a set are then this
-        run's alone, so what is found in them was left by a run that ended early, and may go. */
+        holds the stored sets' lock: the staging and replaced folders are then this run's
+        alone, and any found there were left by a run that ended early. */
     int storeFilterSets (const juce::File& hrtfsFolder, const juce::String& setName, std::vector<DecoderFilterSet>& sets,
                          float gain, const std::function<bool()>& shouldCancel)
     {
@@ -100,15 +100,13 @@ namespace
         if (const auto locked = lockStoredSets (lock, shouldCancel); locked != conversionSucceeded)
             return locked;
 
+        // A set that such a run had moved aside goes back first, so that a failure of this run
+        // leaves it in its place.
+        clearWhatEndedRunsLeft (hrtfsFolder);
+
         const auto setFolder = filterSetFolder (hrtfsFolder, setName);
         const auto staging = stagingFolder (hrtfsFolder, setName);
         const auto replaced = replacedFolder (hrtfsFolder, setName);
-
-        // A run that ended between moving the set's folder aside and moving the new one in
-        // left the set there: it goes back, so that a failure of this run leaves it in place.
-        if (! setFolder.exists() && replaced.isDirectory())
-            replaced.moveFileTo (setFolder);
-
         auto result = writeStagedSet (staging, setName, sets, gain, shouldCancel);
 
         if (result == conversionSucceeded && ! replaceSetFolder (setFolder, staging, replaced))

@@ -43,15 +43,21 @@ std::unique_ptr<PreparedFilterSet> HalvenorAudioProcessor::readWantedFilterSet()
         request.numChannels = channelConvolutions.getNumInputs();
         request.sampleRate = request.tag.sampleRate > 0 ? (double) request.tag.sampleRate : preparedSampleRate.load();
 
+        std::unique_ptr<PreparedFilterSet> set;
+
         try
         {
             const auto contents = filterSetReader::read (request);
-            return std::make_unique<PreparedFilterSet> (*partitionTransform, contents.filters, request.tag, contents.loadedFromFile);
+            set = std::make_unique<PreparedFilterSet> (*partitionTransform, contents.filters, request.tag, contents.loadedFromFile);
         }
         catch (...)
         {
-            return std::make_unique<PreparedFilterSet> (*partitionTransform, filterSetReader::notFound (request).filters, request.tag, 0);
+            set = std::make_unique<PreparedFilterSet> (*partitionTransform, filterSetReader::notFound (request).filters, request.tag, 0);
         }
+
+        // The renderer refuses a set whose spectra found no memory: it is read again later,
+        // rather than reported as what plays.
+        return set->isValid() ? std::move (set) : nullptr;
     }
     catch (...)
     {

@@ -184,7 +184,8 @@ private:
     /** The set that a load would install now. */
     FilterSetTag wantedFilterSetTag() const noexcept;
     /** Reads the wanted set on the calling thread (never the audio thread). A set that cannot
-        be read is the set not found; null only when not even that fits in memory. */
+        be read is the set not found; null only when memory ran out, for the set or for the
+        spectra of its filters. */
     std::unique_ptr<PreparedFilterSet> readWantedFilterSet() const noexcept;
     /** While no audio runs: installs a set at once and records it as installed. */
     void installFilterSet (std::unique_ptr<PreparedFilterSet> set);

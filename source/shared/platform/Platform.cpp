@@ -131,8 +131,10 @@ FileLock::Attempt FileLock::tryLock()
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
                                 FILE_ATTRIBUTE_HIDDEN, nullptr);
 
+    // A program that opens the file without sharing it (a virus scanner) keeps it for a
+    // moment only.
     if (h == INVALID_HANDLE_VALUE)
-        return Attempt::failed;
+        return GetLastError() == ERROR_SHARING_VIOLATION ? Attempt::heldElsewhere : Attempt::failed;
 
     // Locks of LockFileEx belong to the handle, so two handles in one process exclude each
     // other as two processes do.

@@ -372,6 +372,22 @@ TEST_F (ConversionOutcome, WhatARunThatEndedEarlyLeftIsClearedAndASetItHadMovedA
             putBack[name.replace (replacedFolderName ("ear"), "ear")] = contents;
 
     EXPECT_EQ (storedContents(), putBack);
+
+    // What ended runs of other sets left goes with any conversion: it holds the same lock.
+    ASSERT_TRUE (setFolder.copyDirectoryTo (replacedFolder (hrtfs, "other")));
+    ASSERT_TRUE (setFolder.copyDirectoryTo (stagingFolder (hrtfs, "third")));
+    ASSERT_TRUE (setFolder.copyDirectoryTo (hrtfs.getChildFile ("fourth")));
+    ASSERT_TRUE (setFolder.copyDirectoryTo (replacedFolder (hrtfs, "fourth")));
+    ASSERT_EQ (convertSofaToFilterSets (interpolator, path, hrtfs), conversionSucceeded);
+
+    juce::StringArray folders;
+
+    for (const auto& folder : hrtfs.findChildFiles (juce::File::findFilesAndDirectories, false))
+        folders.add (folder.getFileName());
+
+    folders.sort (false);
+    EXPECT_EQ (folders.joinIntoString (", "), "ear, fourth, other");
+    EXPECT_EQ (storedFiles ("other"), 50);
 }
 
 TEST_F (ConversionOutcome, AConversionWaitsForTheStoredSetsLockAndCanBeCancelledMeanwhile)
@@ -382,9 +398,17 @@ TEST_F (ConversionOutcome, AConversionWaitsForTheStoredSetsLockAndCanBeCancelled
     vqk::platform::FileLock other (storedSetsLockFile (hrtfs));
     ASSERT_EQ (other.tryLock(), vqk::platform::FileLock::Attempt::taken);
 
+    // The questions of the design come first; the lock is waited for after them.
+    int designQuestions = 0;
+    ASSERT_EQ (convertSofaToFilterSets (interpolator, path, scratch.get().getChildFile ("counted"),
+                                        [&designQuestions] { ++designQuestions; return false; }),
+               conversionSucceeded);
+    designQuestions -= 50;
+
     int asked = 0;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ (convertSofaToFilterSets (interpolator, path, hrtfs, [&asked] { return ++asked > 200; }), conversionCancelled);
+    EXPECT_EQ (convertSofaToFilterSets (interpolator, path, hrtfs, [&] { return ++asked > designQuestions + 40; }),
+               conversionCancelled);
     EXPECT_GT (std::chrono::steady_clock::now() - start, std::chrono::milliseconds (100)) << "it waited";
     EXPECT_EQ (hrtfs.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
 
@@ -428,7 +452,7 @@ TEST_F (ConversionOutcome, ASetConvertedAgainIsNeverMissing)
     EXPECT_EQ (hrtfs.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
 }
 
-TEST_F (ConversionOutcome, WhereFoldersAreReplacedInTwoMovesAReaderWaitsForTheNewOne)
+TEST_F (ConversionOutcome, WhereFoldersAreReplacedInTwoMovesAReaderFindsTheEarlierSetMeanwhile)
 {
     // As where the system has no exchange of two folders: the old one aside, the new one in.
     const auto setFolder = hrtfs.getChildFile ("ear");
@@ -448,28 +472,24 @@ TEST_F (ConversionOutcome, WhereFoldersAreReplacedInTwoMovesAReaderWaitsForTheNe
         }
     });
 
-    for (int n = 0; n < 500; ++n)
-    {
-        ASSERT_TRUE (staging.createDirectory().wasOk() && file.copyFileTo (staging.getChildFile (file.getFileName())));
-        ASSERT_TRUE (replaceSetFolder (setFolder, staging, replaced, FolderSwap::inTwoMoves));
-    }
+    auto replacements = 0;
+
+    while (replacements < 500 && staging.createDirectory().wasOk() && file.copyFileTo (staging.getChildFile (file.getFileName()))
+           && replaceSetFolder (setFolder, staging, replaced, FolderSwap::inTwoMoves))
+        ++replacements;
 
     done = true;
     looker.join();
+    EXPECT_EQ (replacements, 500);
     EXPECT_EQ (misses.load(), 0) << "in " << looks.load() << " looks";
     EXPECT_FALSE (staging.exists());
     EXPECT_FALSE (replaced.exists());
 
-    // A file that the set does not have is not waited for; one of a set moved aside for good
-    // (its run ended between the moves) is, but only for a moment.
-    const auto absent = filterSetFile (hrtfs, "ear", 2, 48000);
-    auto start = juce::Time::getMillisecondCounter();
-    EXPECT_EQ (openStoredSetFile (hrtfs, "ear", absent), nullptr);
-    EXPECT_LT (juce::Time::getMillisecondCounter() - start, (juce::uint32) replacementWaitMs);
-
+    // A run that ended between the two moves left the set aside: it is read from there, and
+    // a file that the set does not have is missing.
     ASSERT_TRUE (setFolder.moveFileTo (replaced));
-    start = juce::Time::getMillisecondCounter();
-    EXPECT_EQ (openStoredSetFile (hrtfs, "ear", file), nullptr);
-    EXPECT_GE (juce::Time::getMillisecondCounter() - start, (juce::uint32) replacementWaitMs);
-    EXPECT_LT (juce::Time::getMillisecondCounter() - start, (juce::uint32) (10 * replacementWaitMs));
+    const auto stream = openStoredSetFile (hrtfs, "ear", file);
+    ASSERT_NE (stream, nullptr);
+    EXPECT_EQ (stream->readEntireStreamAsString(), "filters");
+    EXPECT_EQ (openStoredSetFile (hrtfs, "ear", filterSetFile (hrtfs, "ear", 2, 48000)), nullptr);
 }
