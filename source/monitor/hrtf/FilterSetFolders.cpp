@@ -38,11 +38,19 @@ bool replaceSetFolder (const juce::File& setFolder, const juce::File& staging, c
     if (setFolder.exists() && ! setFolder.isDirectory())
         return false;
 
+    // No set of the name: the staged one goes in, and an earlier copy that an ended run left
+    // aside (which could not go back) is superseded.
+    if (! setFolder.exists())
+    {
+        if (! staging.moveFileTo (setFolder))
+            return false;
+
+        replaced.deleteRecursively();
+        return true;
+    }
+
     if (replaced.exists() && ! replaced.deleteRecursively())
         return false;
-
-    if (! setFolder.exists())
-        return staging.moveFileTo (setFolder);
 
     // Exchanged, the staging folder holds the old set, and a reader finds the set's files at
     // every moment, old or new.
@@ -89,10 +97,12 @@ void clearWhatEndedRunsLeft (const juce::File& hrtfsFolder)
         {
             const auto setFolder = filterSetFolder (hrtfsFolder, name.substring (1, name.length() - replaced.length()));
 
-            if (setFolder != juce::File() && ! setFolder.exists() && folder.moveFileTo (setFolder))
-                continue;
-
-            folder.deleteRecursively();
+            // The only copy of a set stays where it is when it cannot go back (a reader may
+            // hold one of its files open on Windows); the next conversion tries again.
+            if (setFolder != juce::File() && ! setFolder.exists())
+                folder.moveFileTo (setFolder);
+            else
+                folder.deleteRecursively();
         }
         else if (name.endsWith (staged))
         {
