@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform.h"
+#include "ScratchFolder.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -38,16 +39,6 @@ namespace
         bool had;
         std::string value;
     };
-
-    /** A fresh folder under the system's temporary folder, deleted with what it holds. */
-    struct ScratchFolder
-    {
-        ScratchFolder() { folder.createDirectory(); }
-        ~ScratchFolder() { folder.deleteRecursively(); }
-
-        const juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                      .getChildFile ("vqk-platform-" + juce::Uuid().toString()) };
-    };
 }
 
 TEST (Platform, FoldersFollowXdgRules)
@@ -76,11 +67,11 @@ TEST (Platform, ADesktopNamedInUserDirsIsUnknownWithoutAHomeAndWhenNotAbsolute)
 {
     const SavedVariable homeVariable ("HOME"), config ("XDG_CONFIG_HOME"), desktop ("XDG_DESKTOP_DIR");
     const ScratchFolder scratch;
-    setenv ("XDG_CONFIG_HOME", scratch.folder.getFullPathName().toRawUTF8(), 1);
+    setenv ("XDG_CONFIG_HOME", scratch.get().getFullPathName().toRawUTF8(), 1);
     unsetenv ("XDG_DESKTOP_DIR");
 
     struct Case { const char* home; const char* line; juce::File desktop; };
-    const auto homeFolder = scratch.folder.getChildFile ("home");
+    const auto homeFolder = scratch.get().getChildFile ("home");
 
     for (const auto& c : { Case { "", "XDG_DESKTOP_DIR=\"$HOME/Desktop\"", {} },
                            Case { "", "XDG_DESKTOP_DIR=\"$HOME\"", {} },
@@ -90,7 +81,7 @@ TEST (Platform, ADesktopNamedInUserDirsIsUnknownWithoutAHomeAndWhenNotAbsolute)
                            Case { nullptr, "XDG_DESKTOP_DIR=\"~nosuchuser/desk\"", homeFolder.getChildFile ("Desktop") } })
     {
         setenv ("HOME", c.home != nullptr ? c.home : homeFolder.getFullPathName().toRawUTF8(), 1);
-        ASSERT_TRUE (scratch.folder.getChildFile ("user-dirs.dirs")
+        ASSERT_TRUE (scratch.get().getChildFile ("user-dirs.dirs")
                          .replaceWithText ("# written by xdg-user-dirs-update\nXDG_MUSIC_DIR=\"$HOME/Music\"\n" + juce::String (c.line) + "\n"));
         EXPECT_EQ (desktopFolder(), c.desktop) << "HOME " << (c.home != nullptr ? "empty" : "set") << ", " << c.line;
     }
@@ -139,7 +130,7 @@ TEST (Platform, AFolderThatOthersMakeAtTheSameMomentCountsAsMade)
 
     for (int round = 0; round < 50; ++round)
     {
-        const auto folder = scratch.folder.getChildFile (juce::String (round) + "/Vqk/Jrqvelune/HRTFs");
+        const auto folder = scratch.get().getChildFile (juce::String (round) + "/Vqk/Jrqvelune/HRTFs");
         std::atomic<int> ready { 0 };
         std::vector<std::thread> threads;
 
@@ -165,7 +156,7 @@ TEST (Platform, AFolderThatOthersMakeAtTheSameMomentCountsAsMade)
     EXPECT_FALSE (createFolder (juce::File()));
 
     // A file in the way is not a folder.
-    const auto file = scratch.folder.getChildFile ("file");
+    const auto file = scratch.get().getChildFile ("file");
     ASSERT_TRUE (file.replaceWithText ("x"));
     EXPECT_FALSE (createFolder (file.getChildFile ("below")));
 }
@@ -173,7 +164,7 @@ TEST (Platform, AFolderThatOthersMakeAtTheSameMomentCountsAsMade)
 TEST (Platform, TwoFoldersAreExchangedInOneStep)
 {
     const ScratchFolder scratch;
-    const auto a = scratch.folder.getChildFile ("a"), b = scratch.folder.getChildFile ("b");
+    const auto a = scratch.get().getChildFile ("a"), b = scratch.get().getChildFile ("b");
     ASSERT_TRUE (a.getChildFile ("old.txt").create().wasOk());
     ASSERT_TRUE (b.getChildFile ("new.txt").create().wasOk());
 
@@ -183,7 +174,7 @@ TEST (Platform, TwoFoldersAreExchangedInOneStep)
     EXPECT_EQ (a.getNumberOfChildFiles (juce::File::findFiles) + b.getNumberOfChildFiles (juce::File::findFiles), 2);
 
     // Nothing to exchange with: nothing changes.
-    const auto missing = scratch.folder.getChildFile ("missing");
+    const auto missing = scratch.get().getChildFile ("missing");
     EXPECT_FALSE (exchangePaths (a, missing));
     EXPECT_TRUE (a.getChildFile ("new.txt").existsAsFile());
     EXPECT_FALSE (missing.exists());
@@ -192,7 +183,7 @@ TEST (Platform, TwoFoldersAreExchangedInOneStep)
 TEST (Platform, AFileLockExcludesEveryOtherHolderUntilItIsReleased)
 {
     const ScratchFolder scratch;
-    const auto lockFile = scratch.folder.getChildFile (".lock");
+    const auto lockFile = scratch.get().getChildFile (".lock");
     using Attempt = FileLock::Attempt;
 
     {
@@ -233,5 +224,5 @@ TEST (Platform, AFileLockExcludesEveryOtherHolderUntilItIsReleased)
     EXPECT_EQ (here.tryLock(), Attempt::taken);
 
     // A lock file that cannot be made.
-    EXPECT_EQ (FileLock (scratch.folder.getChildFile ("missing/.lock")).tryLock(), Attempt::failed);
+    EXPECT_EQ (FileLock (scratch.get().getChildFile ("missing/.lock")).tryLock(), Attempt::failed);
 }

@@ -100,8 +100,8 @@ namespace
         if (const auto locked = lockStoredSets (lock, shouldCancel); locked != conversionSucceeded)
             return locked;
 
-        // A set that such a run had moved aside goes back first, so that a failure of this run
-        // leaves it in its place.
+        // A set that an ended run had moved aside goes back first, so that a failure of this
+        // run leaves it in its place.
         clearWhatEndedRunsLeft (hrtfsFolder);
 
         const auto setFolder = filterSetFolder (hrtfsFolder, setName);

@@ -115,13 +115,6 @@ bool exchangePaths (const juce::File&, const juce::File&)
     return false;
 }
 
-FileLock::FileLock (const juce::File& lockFile) : file (lockFile) {}
-
-FileLock::~FileLock()
-{
-    unlock();
-}
-
 FileLock::Attempt FileLock::tryLock()
 {
     if (handle != nullptr)
@@ -279,13 +272,6 @@ bool exchangePaths (const juce::File& a, const juce::File& b)
                         RENAME_EXCHANGE) == 0;
 }
 
-FileLock::FileLock (const juce::File& lockFile) : file (lockFile) {}
-
-FileLock::~FileLock()
-{
-    unlock();
-}
-
 FileLock::Attempt FileLock::tryLock()
 {
     if (descriptor >= 0)
@@ -326,6 +312,13 @@ void FileLock::unlock()
 }
 
 #endif
+
+FileLock::FileLock (const juce::File& lockFile) : file (lockFile) {}
+
+FileLock::~FileLock()
+{
+    unlock();
+}
 
 bool createFolder (const juce::File& folder)
 {

@@ -4,6 +4,7 @@
 #include <FilterSetNaming.h>
 #include <Platform.h>
 #include <SofaFilterSetConversion.h>
+#include <WaitUntil.h>
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -246,21 +247,6 @@ TEST_F (ConversionOutcome, LoudSetIsScaledAsAWholeNotClipped)
     EXPECT_LE (peak, 1.0f);
 }
 
-namespace
-{
-    /** Polls until the condition holds, for at most the given time. */
-    template <typename Condition>
-    bool waitFor (Condition&& condition, std::chrono::milliseconds timeout)
-    {
-        const auto end = std::chrono::steady_clock::now() + timeout;
-
-        while (! condition() && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-
-        return condition();
-    }
-}
-
 TEST_F (ConversionOutcome, OverlappingConversionsOfOneNameLeaveTheWholeSetOfARunThatSucceeded)
 {
     // Two instances load SOFA files of the same name, which give different sets.
@@ -307,7 +293,7 @@ TEST_F (ConversionOutcome, OverlappingConversionsOfOneNameLeaveTheWholeSetOfARun
             aWrites = aWrites || asked > designQuestions;
 
             if (asked == designQuestions + 10)
-                waitFor ([&] { return bStores.load(); }, std::chrono::seconds (10));
+                waitUntil ([&] { return bStores.load(); }, std::chrono::seconds (10));
 
             return false;
         });
@@ -315,7 +301,7 @@ TEST_F (ConversionOutcome, OverlappingConversionsOfOneNameLeaveTheWholeSetOfARun
 
     std::thread b ([&]
     {
-        waitFor ([&] { return aWrites.load(); }, std::chrono::seconds (10));
+        waitUntil ([&] { return aWrites.load(); }, std::chrono::seconds (10));
         int asked = 0;
         resultB = convertSofaToFilterSets (interpolatorB, pathB, hrtfs, [&]
         {

@@ -430,8 +430,7 @@ TEST (FilterSetLoading, OrderChangeLoadsTheSetOfTheNewOrder)
     appData.writeSet ("Two", 2, 48000, 9, 8, [] (int c, int i) { return c == 0 && i == 0 ? 0.125f : 0.0f; });
     auto p = binauralProcessor ("Two");
 
-    auto orderTwoSignal = [] (int ch, int i) { return i == 0 && ch < 9 ? (ch == 0 ? 1.0f : 0.001f) : 0.0f; };
-    const auto out = runUntilSettled (*p, 256, orderTwoSignal);
+    const auto out = runUntilSettled (*p, 256, ofOrder (2));
     EXPECT_EQ (p->currentOrder.load(), 2);
     EXPECT_NEAR (out.getSample (0, 0), 0.125f, 1e-3f);
 }
@@ -441,11 +440,6 @@ TEST (FilterSetLoading, AnOrderChangeUnderAnotherMethodLoadsTheSetOfTheNewOrderF
     TemporaryAppData appData;
     appData.writeSet ("Two", 1, 48000, 4, 8, [] (int c, int i) { return c == 0 && i == 0 ? 0.5f : 0.0f; });
     appData.writeSet ("Two", 2, 48000, 9, 8, [] (int c, int i) { return c == 0 && i == 0 ? 0.125f : 0.0f; });
-
-    auto ofOrder = [] (int order)
-    {
-        return [order] (int ch, int i) { return i == 0 && ch < (order + 1) * (order + 1) ? (ch == 0 ? 1.0f : 0.001f) : 0.0f; };
-    };
 
     struct Case { int binauralOrder, laterOrder; float expected; };
 

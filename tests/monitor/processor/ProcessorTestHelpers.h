@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HalvenorAudioProcessor.h"
+#include "WaitUntil.h"
 
 #include <chrono>
 #include <memory>
@@ -103,18 +104,6 @@ inline void restoreStateNaming (HalvenorAudioProcessor& p, const juce::String& s
 {
     const auto state = stateNaming (p, setName);
     p.setStateInformation (state.getData(), (int) state.getSize());
-}
-
-/** Polls until the condition holds, for at most the given time. */
-template <typename Condition>
-bool waitUntil (Condition&& condition, std::chrono::milliseconds timeout = std::chrono::seconds (2))
-{
-    const auto end = std::chrono::steady_clock::now() + timeout;
-
-    while (! condition() && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for (std::chrono::milliseconds (5));
-
-    return condition();
 }
 
 /** Runs blocks of the same input until two blocks in a row give the same output: a filter

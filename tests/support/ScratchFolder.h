@@ -9,7 +9,7 @@ class ScratchFolder
 public:
     ScratchFolder()
         : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getChildFile ("vqk_hrtf_tests_" + juce::Uuid().toString()))
+                      .getChildFile ("vqk_tests_" + juce::Uuid().toString()))
     {
         folder.createDirectory();
     }
